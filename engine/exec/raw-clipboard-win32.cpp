@@ -224,12 +224,12 @@ bool KrWin32RawClipboardItem::append(KrWin32RawClipboardRepresentation *represen
 }
 
 void KrWin32RawClipboardItem::loadForeignRepresentations() {
-  if (m_foreign == nullptr || m_count != 0) return;
+  if (m_foreign == nullptr || m_count != 0 || m_unlistable) return;
   IEnumFORMATETC *formats = nullptr;
   if (m_foreign->EnumFormatEtc(DATADIR_GET, &formats) != S_OK || formats == nullptr) {
-    // The owner's clear destroys this item: nothing of it may be touched
-    // afterwards.
-    m_owner.clear();
+    if (formats != nullptr) formats->Release();
+    m_unlistable = true;
+    m_owner.dropUnlistableItem(this);
     return;
   }
   FORMATETC format;
@@ -299,15 +299,29 @@ bool KrWin32RawClipboardItem::addImageBitmap(__KrData *data) {
   return dib && KrStringCreateWithCString("CF_DIBV5", name.out()) && addRepresentation(name.get(), dib.get());
 }
 
-KrWin32RawClipboardCommon::~KrWin32RawClipboardCommon() { delete m_item; }
+KrWin32RawClipboardCommon::~KrWin32RawClipboardCommon() { forgetItems(); }
+
+void KrWin32RawClipboardCommon::forgetItems() {
+  delete m_item;
+  delete m_dropped;
+  m_item = m_dropped = nullptr;
+}
+
+void KrWin32RawClipboardCommon::dropUnlistableItem(KrWin32RawClipboardItem *item) {
+  if (item != m_item) return;
+  m_dirty = true;
+  m_external = false;
+  delete m_dropped;
+  m_dropped = m_item;
+  m_item = nullptr;
+}
 
 KrRawClipboardItem *KrWin32RawClipboardCommon::getItem(uint32_t index) { return index == 0 ? m_item : nullptr; }
 
 void KrWin32RawClipboardCommon::clear() {
   m_dirty = true;
   m_external = false;
-  delete m_item;
-  m_item = nullptr;
+  forgetItems();
 }
 
 KrRawClipboardItem *KrWin32RawClipboardCommon::createNewItem() {
@@ -361,8 +375,7 @@ bool KrWin32SystemClipboard::isOwned() {
 KrRawClipboardItem *KrWin32SystemClipboard::createNewItem() {
   KrRawClipboardItem *item = KrWin32RawClipboardCommon::createNewItem();
   if (item == nullptr) return nullptr;
-  if (!m_item->makeDataObject()) return item;
-  if (OleSetClipboard(m_item->getDataObject()) == S_OK) m_dirty = false;
+  if (m_item->makeDataObject()) OleSetClipboard(m_item->getDataObject());
   return item;
 }
 
@@ -376,8 +389,8 @@ bool KrWin32SystemClipboard::pushUpdates() {
 
 bool KrWin32SystemClipboard::pullUpdates() {
   if (m_item != nullptr && isOwned()) return true;
-  delete m_item;
-  m_item = nullptr;
+  forgetItems();
+  m_external = false;
   IDataObject *data_object = nullptr;
   if (OleGetClipboard(&data_object) != S_OK || data_object == nullptr) return false;
   m_external = true;

@@ -97,6 +97,7 @@ class KrWin32RawClipboardItem final : public KrRawClipboardItem {
   IDataObject *m_foreign = nullptr;
   KrWin32RawClipboardRepresentation **m_representations = nullptr;
   uint32_t m_count = 0;
+  bool m_unlistable = false;
 };
 
 class KrWin32RawClipboardCommon : public KrRawClipboard {
@@ -104,19 +105,18 @@ class KrWin32RawClipboardCommon : public KrRawClipboard {
   ~KrWin32RawClipboardCommon() override;
   bool hasContents() override { return m_item != nullptr; }
   KrRawClipboardItem *getItem(uint32_t index) override;
-  KrRawClipboardItem *getItemForWrite(uint32_t index) { return getItem(index); }
   void clear() override;
   bool isExternal() override { return m_external; }
   KrRawClipboardItem *createNewItem() override;
-  bool pushItem(KrRawClipboardItem *item);
+  bool pushItem(KrRawClipboardItem *item) override;
   uint32_t getMaximumItemCount() override { return 1; }
-  virtual bool flushData() = 0;
-  // The Windows name of a known type 0-20 (a new string), else null.
-  __KrString *getKnownTypeString(uint32_t type);
-  __KrData *encodeFileListForTransfer(__KrString *text);
-  __KrString *decodeTransferredFileList(__KrData *data);
-  __KrData *encodeHtmlForTransfer(__KrData *data);
-  __KrData *decodeTransferredHtml(__KrData *data);
+  bool flushData() override = 0;
+  // The Windows name of a known type 0-20, else null.
+  __KrString *getKnownTypeString(uint32_t type) override;
+  __KrData *encodeFileListForTransfer(__KrString *text) override;
+  __KrString *decodeTransferredFileList(__KrData *data) override;
+  __KrData *encodeHtmlForTransfer(__KrData *data) override;
+  __KrData *decodeTransferredHtml(__KrData *data) override;
   __KrData *encodeBmpForTransfer(__KrData *data) override;
   __KrData *decodeTransferredBmp(__KrData *data) override;
   // Makes a dropped data object (or nothing) the contents, which are then
@@ -124,9 +124,17 @@ class KrWin32RawClipboardCommon : public KrRawClipboard {
   void setExternalDataObject(IDataObject *data_object);
 
   void markDirty() { m_dirty = true; }
+  // Empties the clipboard of foreign contents that cannot be listed. The
+  // item is kept, without representations, until the contents next change:
+  // whoever asked it for them still holds it.
+  void dropUnlistableItem(KrWin32RawClipboardItem *item);
 
  protected:
+  // Destroys the contents item and any dropped one.
+  void forgetItems();
+
   KrWin32RawClipboardItem *m_item = nullptr;
+  KrWin32RawClipboardItem *m_dropped = nullptr;
   bool m_dirty = false;
   bool m_external = false;
 };

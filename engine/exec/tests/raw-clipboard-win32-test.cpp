@@ -5,10 +5,12 @@
 #include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +51,110 @@ std::string PlainClipboardData(UINT format) {
   }
   CloseClipboard();
   return bytes;
+}
+
+// A stream that answers a size of its own choosing in Stat and reads the
+// bytes it holds, as a careless or hostile program's stream may.
+class ClaimingStream final : public IStream {
+ public:
+  ClaimingStream(const std::string &bytes, uint64_t claimed) : m_bytes(bytes), m_claimed(claimed) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void **r_object) override {
+    *r_object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --m_references;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Read(void *buffer, ULONG count, ULONG *r_read) override {
+    const size_t left = m_bytes.size() - m_at;
+    const ULONG read = count < left ? count : ULONG(left);
+    memcpy(buffer, m_bytes.data() + m_at, read);
+    m_at += read;
+    *r_read = read;
+    return read == count ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG *r_stat, DWORD) override {
+    *r_stat = STATSTG{};
+    r_stat->type = STGTY_STREAM;
+    r_stat->cbSize.QuadPart = m_claimed;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void *, ULONG, ULONG *) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER *) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream *, ULARGE_INTEGER, ULARGE_INTEGER *, ULARGE_INTEGER *) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Clone(IStream **) override { return E_NOTIMPL; }
+
+ private:
+  ~ClaimingStream() = default;
+  ULONG m_references = 1;
+  std::string m_bytes;
+  uint64_t m_claimed;
+  size_t m_at = 0;
+};
+
+// Another program's data object: one format, served by a medium maker, or
+// none listed at all.
+class ForeignDataObject final : public IDataObject {
+ public:
+  ForeignDataObject(UINT format, std::function<HRESULT(STGMEDIUM &)> serve, bool listed = true)
+      : m_format(FORMATETC{CLIPFORMAT(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL | TYMED_ISTREAM}),
+        m_serve(std::move(serve)), m_listed(listed) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void **r_object) override {
+    *r_object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+  ULONG STDMETHODCALLTYPE Release() override { return --m_references; }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC *, STGMEDIUM *r_medium) override {
+    *r_medium = STGMEDIUM{};
+    return m_serve(*r_medium);
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC *, STGMEDIUM *) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC *) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC *, FORMATETC *) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC *, STGMEDIUM *, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC **r_enumerator) override {
+    *r_enumerator = nullptr;
+    return m_listed ? SHCreateStdEnumFmtEtc(1, &m_format, r_enumerator) : E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC *, DWORD, IAdviseSink *, DWORD *) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA **) override { return E_NOTIMPL; }
+  ULONG references() const { return m_references; }
+
+ private:
+  ULONG m_references = 1;
+  FORMATETC m_format;
+  std::function<HRESULT(STGMEDIUM &)> m_serve;
+  bool m_listed;
+};
+
+std::function<HRESULT(STGMEDIUM &)> Global(const std::string &bytes) {
+  return [bytes](STGMEDIUM &medium) {
+    medium.tymed = TYMED_HGLOBAL;
+    medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    memcpy(GlobalLock(medium.hGlobal), bytes.data(), bytes.size());
+    GlobalUnlock(medium.hGlobal);
+    return S_OK;
+  };
+}
+
+std::function<HRESULT(STGMEDIUM &)> Stream(const std::string &bytes, uint64_t claimed) {
+  return [bytes, claimed](STGMEDIUM &medium) {
+    medium.tymed = TYMED_ISTREAM;
+    medium.pstm = new ClaimingStream(bytes, claimed);
+    return S_OK;
+  };
 }
 
 UINT Registered(const char16_t *name) { return RegisterClipboardFormatW(reinterpret_cast<LPCWSTR>(name)); }
@@ -257,6 +363,57 @@ TEST_F(RawClipboardWin32Test, CompressedImagesGainABitmap) {
   EXPECT_TRUE(other.pushUpdates());
   EXPECT_TRUE(other.pullUpdates());
   EXPECT_EQ(other.getItem(0), item);
+}
+
+TEST_F(RawClipboardWin32Test, ForeignMediaAreReadWithCare) {
+  const std::string kText("a\0b\0", 4);
+  const struct {
+    UINT format;
+    std::function<HRESULT(STGMEDIUM &)> serve;
+    std::string data;
+  } kCases[] = {
+      {CF_UNICODETEXT, Global(kText + std::string(2, '\0')), kText},
+      // Only one terminator goes; an earlier one and short data stay.
+      {CF_UNICODETEXT, Global(std::string("a\0\0\0b\0", 6)), std::string("a\0\0\0b\0", 6)},
+      {CF_UNICODETEXT, Global(std::string(1, '\0')), std::string(1, '\0')},
+      {CF_TEXT, Global(std::string("ab\0\0", 4)), std::string("ab\0", 3)},
+      {CF_DIB, Global(std::string("dib\0", 4)), std::string("dib\0", 4)},
+      {CF_DIB, Stream("streamed", 8), "streamed"},
+      // A stream shorter than it says, or claiming more than 4 GiB.
+      {CF_DIB, Stream("short", 4096), "(none)"},
+      {CF_DIB, Stream("huge", uint64_t(1) << 33), "(none)"},
+      {CF_DIB, [](STGMEDIUM &medium) { medium.tymed = TYMED_NULL; return S_OK; }, "(none)"},
+      {CF_DIB, [](STGMEDIUM &) { return DV_E_FORMATETC; }, "(none)"},
+  };
+  for (const auto &test : kCases) {
+    ForeignDataObject foreign(test.format, test.serve);
+    KrWin32PrivateClipboard board;
+    board.setExternalDataObject(&foreign);
+    ASSERT_TRUE(board.isExternal());
+    KrRawClipboardItem *item = board.getItem(0);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->getRepresentationCount(), 1u);
+    EXPECT_EQ(Bytes(item->getRepresentationAt(0)->getData()), test.data) << test.data;
+    // The same object again changes nothing; none forgets it.
+    board.setExternalDataObject(&foreign);
+    EXPECT_EQ(board.getItem(0), item);
+    board.setExternalDataObject(nullptr);
+    EXPECT_FALSE(board.hasContents());
+    EXPECT_EQ(foreign.references(), 1u);
+  }
+
+  // Contents that cannot be listed empty the clipboard; the item asked
+  // stays usable and answers nothing.
+  ForeignDataObject unlisted(CF_TEXT, Global("x"), false);
+  KrWin32PrivateClipboard board;
+  board.setExternalDataObject(&unlisted);
+  KrRawClipboardItem *item = board.getItem(0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->getRepresentationCount(), 0u);
+  EXPECT_FALSE(board.hasContents());
+  EXPECT_FALSE(board.isExternal());
+  EXPECT_EQ(item->getRepresentationAt(0), nullptr);
+  EXPECT_FALSE(add(item, "CF_TEXT", "y"));
 }
 
 class DataObjectWin32Test : public RawClipboardWin32Test {
