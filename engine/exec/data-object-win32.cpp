@@ -12,7 +12,7 @@
 
 namespace {
 
-class KrWin32FormatEnumerator final : public IEnumFORMATETC {
+class KrWin32FormatEnumerator final : public KrWin32Counted<IEnumFORMATETC> {
  public:
   KrWin32FormatEnumerator(KrWin32DataObject *data_object, uint32_t position)
       : m_data_object(data_object), m_position(position) {
@@ -29,13 +29,6 @@ class KrWin32FormatEnumerator final : public IEnumFORMATETC {
     *r_object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --m_references;
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC *r_formats, ULONG *r_fetched) override {
     const uint32_t total = m_data_object->getCount();
     if (r_formats == nullptr || (count >= 2 && r_fetched == nullptr) || m_position >= total) {
@@ -75,9 +68,8 @@ class KrWin32FormatEnumerator final : public IEnumFORMATETC {
   }
 
  private:
-  ~KrWin32FormatEnumerator() { m_data_object->Release(); }
+  ~KrWin32FormatEnumerator() override { m_data_object->Release(); }
 
-  ULONG m_references = 1;
   KrWin32DataObject *m_data_object;
   uint32_t m_position;
 };
@@ -143,14 +135,6 @@ HRESULT STDMETHODCALLTYPE KrWin32DataObject::QueryInterface(REFIID iid, void **r
   }
   *r_object = nullptr;
   return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE KrWin32DataObject::AddRef() { return ++m_references; }
-
-ULONG STDMETHODCALLTYPE KrWin32DataObject::Release() {
-  const ULONG left = --m_references;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT STDMETHODCALLTYPE KrWin32DataObject::GetData(FORMATETC *format, STGMEDIUM *r_medium) {

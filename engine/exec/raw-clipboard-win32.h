@@ -17,9 +17,28 @@
 uint32_t KrWin32ClipboardFormatFromName(__KrString *name);
 __KrString *KrWin32ClipboardFormatToName(uint32_t id);
 
+// The reference count of a COM object of the program's: made with one
+// reference, deleted at the last Release.
+template <typename Interface>
+class KrWin32Counted : public Interface {
+ public:
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --m_references;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  virtual ~KrWin32Counted() = default;
+
+ private:
+  ULONG m_references = 1;
+};
+
 // The program's contents as an OLE data object: pairs of a format name and
 // its bytes, served as global memory. Made with one reference.
-class KrWin32DataObject final : public IDataObject {
+class KrWin32DataObject final : public KrWin32Counted<IDataObject> {
  public:
   static KrWin32DataObject *create();
   // Replaces the data of a caselessly equal name, else appends the pair.
@@ -28,8 +47,6 @@ class KrWin32DataObject final : public IDataObject {
   __KrString *getNameAt(uint32_t index) const { return m_names[index]; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **r_object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC *format, STGMEDIUM *r_medium) override;
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC *format, STGMEDIUM *x_medium) override;
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC *format) override;
@@ -42,10 +59,9 @@ class KrWin32DataObject final : public IDataObject {
 
  private:
   KrWin32DataObject() = default;
-  ~KrWin32DataObject();
+  ~KrWin32DataObject() override;
   HRESULT lookup(const FORMATETC *format, __KrData *&r_data);
 
-  ULONG m_references = 1;
   __KrString **m_names = nullptr;
   __KrData **m_data = nullptr;
   uint32_t m_count = 0;

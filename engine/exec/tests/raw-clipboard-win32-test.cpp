@@ -55,18 +55,12 @@ std::string PlainClipboardData(UINT format) {
 
 // A stream that answers a size of its own choosing in Stat and reads the
 // bytes it holds, as a careless or hostile program's stream may.
-class ClaimingStream final : public IStream {
+class ClaimingStream final : public KrWin32Counted<IStream> {
  public:
   ClaimingStream(const std::string &bytes, uint64_t claimed) : m_bytes(bytes), m_claimed(claimed) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void **r_object) override {
     *r_object = nullptr;
     return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --m_references;
-    if (left == 0) delete this;
-    return left;
   }
   HRESULT STDMETHODCALLTYPE Read(void *buffer, ULONG count, ULONG *r_read) override {
     const size_t left = m_bytes.size() - m_at;
@@ -95,8 +89,7 @@ class ClaimingStream final : public IStream {
   HRESULT STDMETHODCALLTYPE Clone(IStream **) override { return E_NOTIMPL; }
 
  private:
-  ~ClaimingStream() = default;
-  ULONG m_references = 1;
+  ~ClaimingStream() override = default;
   std::string m_bytes;
   uint64_t m_claimed;
   size_t m_at = 0;
