@@ -16,6 +16,26 @@ KrRawClipboardRepresentation *KrRawClipboardItem::findRepresentation(__KrString 
   return nullptr;
 }
 
+__KrString *KrRawClipboard::getKnownTypeString(uint32_t) { return nullptr; }
+
+__KrData *KrRawClipboard::encodeFileListForTransfer(__KrString *text) {
+  __KrData *data = nullptr;
+  return text != nullptr && KrStringEncode(text, kKrStringEncodingUTF8, false, data) ? data : nullptr;
+}
+
+__KrString *KrRawClipboard::decodeTransferredFileList(__KrData *data) {
+  __KrString *text = nullptr;
+  return data != nullptr && KrStringDecode(data, kKrStringEncodingUTF8, false, text) ? text : nullptr;
+}
+
+__KrData *KrRawClipboard::encodeHtmlForTransfer(__KrData *data) {
+  return data != nullptr ? KrValueRetain(data) : nullptr;
+}
+
+__KrData *KrRawClipboard::decodeTransferredHtml(__KrData *data) {
+  return data != nullptr ? KrValueRetain(data) : nullptr;
+}
+
 __KrData *KrRawClipboard::encodeBmpForTransfer(__KrData *data) {
   return data != nullptr ? KrValueRetain(data) : nullptr;
 }

@@ -41,6 +41,8 @@ class KrRawClipboard {
   virtual bool hasContents() = 0;
   // Item 0, borrowed (null when there is none); other indexes are null.
   virtual KrRawClipboardItem *getItem(uint32_t index) = 0;
+  // The item about to be written; the base answers getItem's.
+  virtual KrRawClipboardItem *getItemForWrite(uint32_t index) { return getItem(index); }
   // Forgets the contents.
   virtual void clear() = 0;
   // Whether the program owns the platform clipboard, and whether the
@@ -50,10 +52,25 @@ class KrRawClipboard {
   // A new empty item that becomes the contents, borrowed; null when the
   // clipboard holds one already.
   virtual KrRawClipboardItem *createNewItem() = 0;
+  // Marks the contents item changed; false for any other item.
+  virtual bool pushItem(KrRawClipboardItem *item) { return item != nullptr && item == getItem(0); }
   // Hands the contents to the platform, and takes the platform's.
   virtual bool pushUpdates() = 0;
   virtual bool pullUpdates() = 0;
+  // Leaves the contents on the platform after the program ends.
+  virtual bool flushData() { return true; }
   virtual uint32_t getMaximumItemCount() = 0;
+  // The platform's name of a known data type (a new string); null where
+  // the platform has none, as the base has.
+  virtual __KrString *getKnownTypeString(uint32_t type);
+
+  // File lists (one engine path a line) and UTF-8 HTML between the engine's
+  // form and the platform's. The base forms are the engine's own: the text
+  // as UTF-8 bytes and back, the HTML unchanged. Null for null input.
+  virtual __KrData *encodeFileListForTransfer(__KrString *text);
+  virtual __KrString *decodeTransferredFileList(__KrData *data);
+  virtual __KrData *encodeHtmlForTransfer(__KrData *data);
+  virtual __KrData *decodeTransferredHtml(__KrData *data);
 
   // A bitmap between the engine's "BM" file form and the platform's; the
   // base form is the data unchanged (a new reference to it), which the

@@ -88,4 +88,24 @@ TEST_F(RawClipboardTest, TheBaseBitmapFormsAreTheDataUnchanged) {
   EXPECT_EQ(clipboard->decodeTransferredBmp(nullptr), nullptr);
 }
 
+TEST_F(RawClipboardTest, TheBaseTransferFormsAreTheEnginesOwn) {
+  KrAutoValue<__KrData> html(data("<p>x</p>"));
+  KrAutoValue<__KrData> sent(clipboard->encodeHtmlForTransfer(html.get()));
+  KrAutoValue<__KrData> received(clipboard->decodeTransferredHtml(html.get()));
+  EXPECT_EQ(sent.get(), html.get());
+  EXPECT_EQ(received.get(), html.get());
+  KrAutoValue<__KrString> files(KrTestString("/a/b\n/c"));
+  KrAutoValue<__KrData> list(clipboard->encodeFileListForTransfer(files.get()));
+  EXPECT_EQ(bytes(list.get()), "/a/b\n/c");
+  KrAutoValue<__KrString> back(clipboard->decodeTransferredFileList(list.get()));
+  EXPECT_TRUE(KrStringIsEqualTo(back.get(), files.get(), kKrStringOptionCompareExact));
+  EXPECT_EQ(clipboard->encodeFileListForTransfer(nullptr), nullptr);
+  EXPECT_EQ(clipboard->getKnownTypeString(1), nullptr);
+  EXPECT_TRUE(clipboard->flushData());
+  item = clipboard->createNewItem();
+  EXPECT_EQ(clipboard->getItemForWrite(0), item);
+  EXPECT_TRUE(clipboard->pushItem(item));
+  EXPECT_FALSE(clipboard->pushItem(nullptr));
+}
+
 }  // namespace
