@@ -32,12 +32,6 @@ void Put32(uint8_t *at, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) *at++ = uint8_t(value >> shift);
 }
 
-// A bitmap whose rows can all be read, of a size a header can state.
-bool Readable(const KrImageBitmap *bitmap) {
-  return bitmap != nullptr && bitmap->pixels != nullptr && bitmap->width != 0 && bitmap->height != 0 &&
-         bitmap->width <= 0x7FFFFFFF / 4 && bitmap->height <= 0x7FFFFFFF && bitmap->stride >= uint64_t(bitmap->width) * 4;
-}
-
 // A zeroed block of the header's size and the rows after it; false when the
 // total passes what a header can state or memory runs out.
 bool Allocate(std::vector<uint8_t> &r_data, uint32_t header_size, uint64_t row_bytes, uint32_t rows) {
@@ -137,9 +131,14 @@ void MaskRow(uint32_t *pixels, const uint8_t *mask, uint32_t count) {
 
 }  // namespace
 
+bool KrBitmapHasReadableRows(const KrImageBitmap *bitmap) {
+  return bitmap != nullptr && bitmap->pixels != nullptr && bitmap->width != 0 && bitmap->height != 0 &&
+         bitmap->width <= 0x7FFFFFFF / 4 && bitmap->height <= 0x7FFFFFFF && bitmap->stride >= uint64_t(bitmap->width) * 4;
+}
+
 bool KrBitmapToPackedDIB(const KrImageBitmap *bitmap, uint32_t windows_version, std::vector<uint8_t> &r_data) {
   r_data.clear();
-  if (!Readable(bitmap)) return false;
+  if (!KrBitmapHasReadableRows(bitmap)) return false;
   const bool with_alpha = windows_version > kKrWindowsVersionAlphaDragImages;
   const uint32_t header_size = with_alpha ? kV4HeaderSize : kInfoHeaderSize;
   const uint32_t row_bytes = bitmap->width * 4;
@@ -160,7 +159,7 @@ bool KrBitmapToPackedDIB(const KrImageBitmap *bitmap, uint32_t windows_version, 
 
 bool KrBitmapDIB24Bytes(const KrImageBitmap *bitmap, std::vector<uint8_t> &r_data) {
   r_data.clear();
-  if (!Readable(bitmap)) return false;
+  if (!KrBitmapHasReadableRows(bitmap)) return false;
   const uint64_t row_bytes = (uint64_t(bitmap->width) * 3 + 3) & ~uint64_t(3);
   if (!Allocate(r_data, kInfoHeaderSize, row_bytes, bitmap->height)) return false;
   PutHeader(r_data.data(), kInfoHeaderSize, bitmap->width, int32_t(bitmap->height), 24);
@@ -179,7 +178,7 @@ bool KrBitmapDIB24Bytes(const KrImageBitmap *bitmap, std::vector<uint8_t> &r_dat
 
 bool KrBitmapDIBV5Bytes(const KrImageBitmap *bitmap, std::vector<uint8_t> &r_data) {
   r_data.clear();
-  if (!Readable(bitmap)) return false;
+  if (!KrBitmapHasReadableRows(bitmap)) return false;
   const uint32_t row_bytes = bitmap->width * 4;
   if (!Allocate(r_data, kV5HeaderSize, row_bytes, bitmap->height)) return false;
   PutHeader(r_data.data(), kV5HeaderSize, bitmap->width, int32_t(bitmap->height), 32);
@@ -191,7 +190,7 @@ bool KrBitmapDIBV5Bytes(const KrImageBitmap *bitmap, std::vector<uint8_t> &r_dat
 }
 
 bool KrWindowMaskSetBytes(KrWindowMask &x_mask, const KrImageBitmap &bitmap) {
-  if (!Readable(&bitmap)) return false;
+  if (!KrBitmapHasReadableRows(&bitmap)) return false;
   const uint32_t stride = (bitmap.width + 3) & ~uint32_t(3);
   std::vector<uint8_t> bytes;
   try {

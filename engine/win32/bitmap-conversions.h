@@ -14,6 +14,9 @@
 // with its alpha; older ones a colour-keyed one.
 constexpr uint32_t kKrWindowsVersionAlphaDragImages = 0x500;
 
+// A bitmap with pixels, every row of them there, of a size a header states.
+bool KrBitmapHasReadableRows(const KrImageBitmap *bitmap);
+
 // A header and the bitmap's premultiplied rows, top-down. Above the version
 // a 108-byte version-4 header and the pixels as they are; otherwise a
 // 40-byte header and the pixels composited over white with transparent ones
