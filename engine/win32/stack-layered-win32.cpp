@@ -2,16 +2,21 @@
 // its window layered with one constant alpha; a stack that is not opaque is
 // drawn into a bitmap of its own with per-pixel alpha, which
 // UpdateLayeredWindow shows, as no paint message reaches such a window. A
-// mask's opaque pixels give a window its shape as a system region.
+// mask's opaque pixels give a window its shape as a system region, and the
+// alpha of a translucent one is applied to the layered bitmap as it is drawn.
 // The engine's headers come first: the Windows headers make "interface" a
 // keyword, and its min and max macros would hide the standard ones.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "engine/objects/image.h"
 #include "engine/objects/stack.h"
 #include "graphics/region.h"
 
+#include "engine/win32/bitmap-conversions-win32.h"
 #include "engine/win32/region-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/stack-paint-win32.h"
@@ -42,8 +47,53 @@ bool EnsureLayeredBitmap(HWND window, KrWin32StackWindow &x_record) {
   void *bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap == nullptr) return false;
-  x_record = {x_record.stack, bitmap, bits, width, height, x_record.alpha};
+  x_record = {x_record.stack, bitmap, bits, width, height, x_record.alpha, nullptr};
   return true;
+}
+
+// The byte mask of the stack's shape image at the layered bitmap's size,
+// kept until the shape or the size changes; null for a stack without a
+// shape image or whose image has no translucent pixels, which its region
+// shapes alone (a mask of no bytes is kept for that, so that the image is
+// not looked at again).
+const KrWindowMask *LayeredMask(KrWin32StackWindow &x_record) {
+  KrStack *stack = x_record.stack;
+  KrImage *image = stack->getWindowShapeId() != 0 ? stack->findImageById(stack->getWindowShapeId()) : nullptr;
+  if (image == nullptr || x_record.layered_width > 0x7FFF || x_record.layered_height > 0x7FFF) {
+    KrWin32StackFreeWindowMask(x_record);
+    return nullptr;
+  }
+  if (x_record.mask == nullptr || x_record.mask->width != x_record.layered_width ||
+      x_record.mask->height != x_record.layered_height) {
+    KrWin32StackFreeWindowMask(x_record);
+    KrImageBitmap *bitmap;
+    const KrPoint size = {int16_t(x_record.layered_width), int16_t(x_record.layered_height)};
+    if (!image->lockBitmapAtSize(true, true, &size, bitmap)) return nullptr;
+    // A frame lent as it is drawn claims translucency for any alpha.
+    KrImageBitmap scanned = *bitmap;
+    KrImageBitmapCheckTransparency(&scanned);
+    KrWin32WindowMaskHolder mask(new (std::nothrow) KrWindowMask);
+    // A mask that cannot be made leaves the window its region shape.
+    if (mask != nullptr && (!scanned.has_translucency || KrWindowMaskSetBytes(*mask, scanned))) {
+      mask->width = x_record.layered_width;
+      mask->height = x_record.layered_height;
+      if (!scanned.has_translucency) mask->flags = kKrWindowMaskIsRegion;
+      x_record.mask = mask.release();
+    }
+    image->unlockBitmap(bitmap);
+  }
+  const KrWindowMask *mask = x_record.mask;
+  return mask != nullptr && (mask->flags & kKrWindowMaskIsRegion) == 0 ? mask : nullptr;
+}
+
+// The mask's alpha on the area just drawn only: the rest of the bitmap was
+// masked when it was drawn.
+void ApplyLayeredMask(const KrWin32StackWindow &record, const KrWindowMask &mask, KrGIntegerRectangle area) {
+  const uint32_t stride = record.layered_width * 4;
+  KrLayeredPixels pixels = {0, area.width, area.height, stride,
+                            reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(record.layered_bits) +
+                                                         size_t(stride) * uint32_t(area.y) + size_t(area.x) * 4)};
+  pixels.applyMask(mask, -area.x, -area.y);
 }
 
 // The bitmap shown as the window, at the window's place, every pixel with
@@ -93,6 +143,12 @@ void KrWin32StackFreeLayeredBitmap(KrWin32StackWindow &x_record) {
   x_record.layered_bitmap = nullptr;
   x_record.layered_bits = nullptr;
   x_record.layered_width = x_record.layered_height = 0;
+  KrWin32StackFreeWindowMask(x_record);
+}
+
+void KrWin32StackFreeWindowMask(KrWin32StackWindow &x_record) {
+  KrWin32WindowMaskHolder dropped(x_record.mask);
+  x_record.mask = nullptr;
 }
 
 // A layered window shows nothing until it is given its alpha, so every
@@ -133,6 +189,7 @@ void KrWin32StackUpdateLayered(HWND window, const KrGRegion *region,
   else
     KrWin32RenderStack(record->stack, surface, area);
   GdiFlush();
+  if (const KrWindowMask *mask = LayeredMask(*record)) ApplyLayeredMask(*record, *mask, area);
   PresentLayeredWindow(window, *record);
 }
 

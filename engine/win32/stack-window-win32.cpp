@@ -166,6 +166,7 @@ void ApplyWindowShape(KrWin32Screen &screen, HWND window, KrStack *stack) {
     region = screen.setWindowShape(window, &mask);
     image->unlockBitmap(bitmap);
   }
+  if (KrWin32StackWindow *record = KrWin32StackWindowOf(window)) KrWin32StackFreeWindowMask(*record);
   if (region != nullptr) region = ScaleRegion(region, KrWin32StackPixelScale(stack));
   RECT outer;
   POINT client = {0, 0};
@@ -281,7 +282,7 @@ bool KrWin32Screen::createWindow(KrObject *object, KrRectangle rectangle, bool p
   const RECT outer = OuterRect(rectangle, style, ex_style);
   const bool system_places =
       stack->getFlag(kKrStackFlagWindowManagerPlace) && !stack->getExtraFlag(kKrStackStateMoved);
-  auto *record = new (std::nothrow) KrWin32StackWindow{stack, nullptr, nullptr, 0, 0, 255};
+  auto *record = new (std::nothrow) KrWin32StackWindow{stack, nullptr, nullptr, 0, 0, 255, nullptr};
   if (record == nullptr) return false;
   KrWideText title;
   if (!title.make(KrNameGetString(stack->getName()))) KrErrorReset();

@@ -12,6 +12,7 @@
 
 class KrStack;
 struct KrGRegion;
+struct KrWindowMask;
 
 // Kept as a property of each stack window from its creation to its
 // destruction: the stack it shows and, while the stack is presented as a
@@ -24,6 +25,10 @@ struct KrWin32StackWindow {
   uint32_t layered_height;
   // The window's constant alpha.
   uint8_t alpha;
+  // The alpha bytes of a translucent shape image at the layered bitmap's
+  // size, owned; made at the first layered update after the shape or the
+  // size changes.
+  KrWindowMask *mask;
 };
 
 // The record of a stack window; null for any other window.
@@ -49,3 +54,5 @@ class KrStackSurface;
 void KrWin32StackUpdateLayered(HWND window, const KrGRegion *region,
                                void (*callback)(KrStackSurface *surface, void *context), void *context);
 void KrWin32StackFreeLayeredBitmap(KrWin32StackWindow &x_record);
+// Drops the shape mask, for a new shape.
+void KrWin32StackFreeWindowMask(KrWin32StackWindow &x_record);

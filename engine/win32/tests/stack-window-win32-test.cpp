@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -20,9 +21,11 @@
 #include "engine/render/visual-effects.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/tests/rectangle-text.h"
+#include "engine/win32/bitmap-conversions-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/stack-paint-win32.h"
 #include "engine/win32/stack-window-win32.h"
+#include "engine/win32/system-interface-win32.h"
 
 namespace {
 
@@ -547,6 +550,123 @@ TEST_F(StackWindowTest, TheWindowShapeImageShapesTheStacksWindow) {
   windows.syncWindow(window, shaped);
   EXPECT_EQ(GetWindowRgn(window, shape), ERROR);
   DeleteObject(shape);
+}
+
+// A 4 × 3 shape, clear in its first column and its last row, one inner
+// pixel of the alpha.
+std::vector<uint32_t> ShapePixels(uint32_t inner_alpha) {
+  std::vector<uint32_t> pixels(12, 0xFF00FF00);
+  for (uint32_t y = 0; y < 3; ++y) pixels[y * 4] = 0;
+  for (uint32_t x = 0; x < 4; ++x) pixels[8 + x] = 0;
+  pixels[5] = inner_alpha << 24;
+  return pixels;
+}
+
+// An image of the pixels at their size, a control of the stack only (not
+// of its card, so that it is not drawn); the caller deletes it.
+KrImage *AddShapeImage(KrStack *to, uint32_t width, uint32_t height, const std::vector<uint32_t> &pixels) {
+  KrImageBitmap *bitmap;
+  EXPECT_TRUE(KrImageBitmapCreate(width, height, bitmap));
+  std::memcpy(bitmap->pixels, pixels.data(), pixels.size() * 4);
+  KrImageBitmapCheckTransparency(bitmap);
+  auto *image = new KrImage;
+  image->setRectangle({0, 0, uint16_t(width), uint16_t(height)});
+  image->setId(to->newObjectId());
+  EXPECT_TRUE(image->setBitmap(bitmap));
+  KrImageFreeBitmap(bitmap);
+  to->appendControl(image);
+  return image;
+}
+
+TEST_F(StackWindowTest, AnImagesWindowMaskIsARegionBytesOrNothing) {
+  KrStack *holder = makeStack({0, 0, 10, 10});
+  KrImage *shaped = AddShapeImage(holder, 4, 3, ShapePixels(255));
+  KrWin32WindowMaskHolder mask = KrWin32CreateWindowMask(windows, *shaped, {4, 3});
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->flags & kKrWindowMaskIsRegion, kKrWindowMaskIsRegion);
+  EXPECT_TRUE(mask->bytes.empty());
+  HRGN region = static_cast<HRGN>(mask->region);
+  RECT box;
+  ASSERT_NE(GetRgnBox(region, &box), ERROR);
+  EXPECT_EQ(Text(box), "1,0,3,2");
+  EXPECT_TRUE(PtInRegion(region, 1, 1));
+  EXPECT_FALSE(PtInRegion(region, 0, 1));
+  EXPECT_FALSE(PtInRegion(region, 2, 2));
+
+  KrImage *translucent = AddShapeImage(holder, 4, 3, ShapePixels(128));
+  mask = KrWin32CreateWindowMask(windows, *translucent, {4, 3});
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->flags & kKrWindowMaskIsRegion, 0);
+  EXPECT_EQ(mask->region, nullptr);
+  EXPECT_EQ(mask->stride, 4u);
+  const std::vector<uint8_t> bytes = {0, 255, 255, 255, 0, 128, 255, 255, 0, 0, 0, 0};
+  EXPECT_EQ(mask->bytes, bytes);
+  // At twice the size, rendered there.
+  mask = KrWin32CreateWindowMask(windows, *translucent, {8, 6});
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->width, 8u);
+  EXPECT_EQ(mask->stride, 8u);
+
+  KrImage *opaque = AddShapeImage(holder, 4, 3, std::vector<uint32_t>(12, 0xFF123456));
+  EXPECT_EQ(KrWin32CreateWindowMask(windows, *opaque, {4, 3}), nullptr);
+  for (KrImage *image : {shaped, translucent, opaque}) {
+    holder->removeControl(image);
+    delete image;
+  }
+}
+
+TEST_F(StackWindowTest, AnImagesDragBitmapSuitsTheRunningSystem) {
+  KrStack *holder = makeStack({0, 0, 10, 10});
+  KrImage *image = AddShapeImage(holder, 2, 1, {0xFF204060, 0x00000000});
+  const uint32_t saved = KrWindowsVersion;
+  std::vector<uint8_t> data;
+  KrWindowsVersion = 0x601;
+  ASSERT_TRUE(KrImageToDragBitmap(*image, data));
+  ASSERT_EQ(data.size(), 108u + 8);
+  EXPECT_EQ(data[0], 108);
+  KrWindowsVersion = 0x500;
+  ASSERT_TRUE(KrImageToDragBitmap(*image, data));
+  KrWindowsVersion = saved;
+  ASSERT_EQ(data.size(), 40u + 8);
+  const uint32_t keyed[] = {0x204060, 0x010101};
+  EXPECT_EQ(std::memcmp(data.data() + 40, keyed, 8), 0);
+  holder->removeControl(image);
+  delete image;
+}
+
+// A stack drawn into its own bitmap takes the alpha of a translucent shape
+// image over what it draws: opaque, half and clear parts of a red card.
+TEST_F(StackWindowTest, ATranslucentShapeImageGivesTheLayeredBitmapItsAlpha) {
+  KrStack *shaped = makeStack<ClearStack>({40, 40, 40, 30}, {0xFFFF, 0, 0});
+  std::vector<uint32_t> pixels(40 * 30, 0xFF00FF00);
+  for (uint32_t y = 0; y < 30; ++y)
+    for (uint32_t x = 0; x < 20; ++x) pixels[y * 40 + x] = x < 10 && y < 10 ? 0 : 0x8000FF00;
+  KrImage *image = AddShapeImage(shaped, 40, 30, pixels);
+  shaped->setWindowShapeId(image->getId());
+  open(shaped, kKrStackModeTopLevelLocked);
+  HWND window = windowOf(shaped);
+  ASSERT_NE(window, nullptr);
+  KrGRegion *region = nullptr;
+  ASSERT_TRUE(KrGRegionCreate(region));
+  ASSERT_TRUE(KrGRegionSetRect(region, {0, 0, 40, 30}));
+  windows.invalidateWindowRegion(window, region);
+  const KrWin32StackWindow *record = KrWin32StackWindowOf(window);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->layered_bits, nullptr);
+  ASSERT_EQ(record->layered_width, 40u);
+  const auto *bits = static_cast<const uint32_t *>(record->layered_bits);
+  EXPECT_EQ(bits[20 * 40 + 30], 0xFFFF0000u);
+  EXPECT_EQ(bits[20 * 40 + 15], 0x80800000u);
+  EXPECT_EQ(bits[5 * 40 + 5], 0u);
+  // Drawn again over part of it, the mask is not applied twice.
+  ASSERT_TRUE(KrGRegionSetRect(region, {10, 15, 5, 5}));
+  windows.invalidateWindowRegion(window, region);
+  KrGRegionDestroy(region);
+  EXPECT_EQ(bits[16 * 40 + 12], 0x80800000u);
+  EXPECT_EQ(bits[20 * 40 + 15], 0x80800000u);
+  shaped->close();
+  shaped->removeControl(image);
+  delete image;
 }
 
 // An embedded engine's stack windows belong to the host's window, which is
