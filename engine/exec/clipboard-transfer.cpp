@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/images/image-bitmap.h"
 #include "engine/runtime/system-interface.h"
+#include "engine/win32/bitmap-conversions.h"
 
 namespace {
 
@@ -232,27 +234,7 @@ __KrData *KrClipboardDecodeBmp(__KrData *dib) {
 }
 
 __KrData *KrClipboardMakeDibV5(const KrImageBitmap &bitmap) {
-  constexpr uint32_t kHeaderSize = 124;
-  const uint64_t row = uint64_t(bitmap.width) * 4;
-  const uint64_t total = kHeaderSize + row * bitmap.height;
-  if (total > UINT32_MAX) return nullptr;
-  std::string dib(size_t(total), '\0');
-  auto *bytes = reinterpret_cast<uint8_t *>(dib.data());
-  PutU32(bytes, kHeaderSize);
-  PutU32(bytes + 4, bitmap.width);
-  PutU32(bytes + 8, bitmap.height);
-  PutU16(bytes + 12, 1);
-  PutU16(bytes + 14, 32);
-  PutU32(bytes + 40, 0x00FF0000);
-  PutU32(bytes + 44, 0x0000FF00);
-  PutU32(bytes + 48, 0x000000FF);
-  PutU32(bytes + 52, 0xFF000000);
-  PutU32(bytes + 56, 0x57696E20);
-  // Bottom-up rows: the bitmap's last row comes first.
-  for (uint32_t y = 0; y < bitmap.height; ++y) {
-    const uint8_t *source =
-        reinterpret_cast<const uint8_t *>(bitmap.pixels) + size_t(bitmap.stride) * (bitmap.height - 1 - y);
-    memcpy(bytes + kHeaderSize + row * y, source, row);
-  }
+  std::vector<uint8_t> dib;
+  if (!KrBitmapDIBV5Bytes(&bitmap, dib)) return nullptr;
   return MakeData(dib.data(), dib.size());
 }
