@@ -38,6 +38,16 @@ constexpr TextType kTextTypes[] = {
     {kKrClipboardTypeNativeText, kKrStringEncodingNative},
 };
 
+// A read of several forms meets the platform once.
+class Locked {
+ public:
+  explicit Locked(KrClipboard &clipboard) : m_clipboard(clipboard) { m_clipboard.lock(); }
+  ~Locked() { m_clipboard.unlock(); }
+
+ private:
+  KrClipboard &m_clipboard;
+};
+
 }  // namespace
 
 KrClipboard *KrClipboardCreate(KrRawClipboard *raw, bool drag_board) {
@@ -118,12 +128,36 @@ bool KrClipboard::has(uint32_t type) {
 }
 
 bool KrClipboard::hasText() {
+  Locked locked(*this);
   for (const TextType &text : kTextTypes)
     if (has(text.type)) return true;
   return false;
 }
 
-bool KrClipboard::hasFileList() { return has(kKrClipboardTypeFile) || has(kKrClipboardTypeFileList); }
+bool KrClipboard::hasFileList() {
+  Locked locked(*this);
+  return has(kKrClipboardTypeFile) || has(kKrClipboardTypeFileList);
+}
+
+bool KrClipboard::hasWinBitmap() {
+  Locked locked(*this);
+  return has(kKrClipboardTypeDIB) || has(kKrClipboardTypeDIBV5);
+}
+
+bool KrClipboard::hasImage() {
+  Locked locked(*this);
+  return hasPNG() || hasGIF() || hasJPEG() || hasWinBitmap();
+}
+
+bool KrClipboard::hasAnyStyledText() {
+  Locked locked(*this);
+  return hasStyledText() || hasRawRTF() || hasRawHTML();
+}
+
+bool KrClipboard::hasAnyText() {
+  Locked locked(*this);
+  return hasText() || hasAnyStyledText() || hasFileList();
+}
 
 KrRawClipboardItem *KrClipboard::prepareWrite() {
   if (m_raw->isExternal()) {
@@ -303,6 +337,7 @@ bool KrClipboard::copyTextOfType(uint32_t type, __KrString *&r_text) {
 }
 
 bool KrClipboard::copyText(__KrString *&r_text) {
+  Locked locked(*this);
   for (const TextType &form : kTextTypes)
     if (copyTextOfType(form.type, r_text)) return true;
   return copyFileList(r_text);
@@ -354,6 +389,7 @@ bool KrClipboard::copyHTMLText(__KrString *&r_html) {
 }
 
 bool KrClipboard::copyWinBitmap(__KrData *&r_file) {
+  Locked locked(*this);
   KrAutoValue<__KrData> dib;
   if (!copyDataOfType(kKrClipboardTypeDIBV5, dib.out()) && !copyDataOfType(kKrClipboardTypeDIB, dib.out()))
     return false;
@@ -362,6 +398,7 @@ bool KrClipboard::copyWinBitmap(__KrData *&r_file) {
 }
 
 bool KrClipboard::copyImage(__KrData *&r_data) {
+  Locked locked(*this);
   return copyPNG(r_data) || copyJPEG(r_data) || copyGIF(r_data) || copyWinBitmap(r_data);
 }
 

@@ -93,12 +93,12 @@ class KrClipboard {
   bool hasPNG() { return has(kKrClipboardTypePNG); }
   bool hasGIF() { return has(kKrClipboardTypeGIF); }
   bool hasJPEG() { return has(kKrClipboardTypeJPEG); }
-  bool hasWinBitmap() { return has(kKrClipboardTypeDIB) || has(kKrClipboardTypeDIBV5); }
+  bool hasWinBitmap();
   bool hasWinMetafile() { return has(kKrClipboardTypeWinMetafile); }
   bool hasWinEnhancedMetafile() { return has(kKrClipboardTypeWinEnhancedMetafile); }
-  bool hasImage() { return hasPNG() || hasGIF() || hasJPEG() || hasWinBitmap(); }
-  bool hasAnyStyledText() { return hasStyledText() || hasRawRTF() || hasRawHTML(); }
-  bool hasAnyText() { return hasText() || hasAnyStyledText() || hasFileList(); }
+  bool hasImage();
+  bool hasAnyStyledText();
+  bool hasAnyText();
   bool hasPrivateData() const { return m_private != nullptr; }
 
   // Reads; each answers a new value, false when the clipboard holds none.
