@@ -172,6 +172,8 @@ extern KrClipboardPlatform KrTheClipboardPlatform;
 KrRawClipboard *KrClipboardCreateNamedPrivateRaw();
 // Installs it as both raw clipboards.
 void KrClipboardInstallPrivatePlatform();
+// Installs the Windows ones (clipboard-win32.cpp).
+void KrClipboardInstallWin32();
 
 KrClipboard *KrClipboardCreateSystem();
 KrClipboard *KrClipboardCreatePrivate();
