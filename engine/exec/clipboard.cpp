@@ -8,11 +8,10 @@
 #include <iterator>
 #include <new>
 
+#include "engine/objects/field-edit.h"
 #include "engine/objects/field-text-forms.h"
 #include "engine/objects/field.h"
-#include "engine/objects/object-pickle.h"
 #include "engine/objects/paragraph.h"
-#include "engine/objects/styled-text-holder.h"
 #include "foundation/data.h"
 #include "foundation/error.h"
 
@@ -413,15 +412,7 @@ KrParagraph *KrClipboard::copyAsFieldParagraphs(KrField *field) {
   lock();
   KrParagraph *paragraphs = nullptr;
   KrAutoValue<__KrData> pickle;
-  if (copyStyledText(pickle.out())) {
-    KrObject *ring = KrObjectUnpickle(pickle.get(), field->getStack());
-    while (ring != nullptr) {
-      KrObject *object = ring->removeFrom(ring);
-      if (auto *holder = dynamic_cast<KrStyledText *>(object); holder != nullptr && paragraphs == nullptr)
-        paragraphs = holder->takeParagraphs(field);
-      KrObjectPickleDelete(object);
-    }
-  }
+  if (copyStyledText(pickle.out())) paragraphs = KrFieldParagraphsFromPickle(field, pickle.get());
   KrAutoValue<__KrString> text;
   if (paragraphs == nullptr && copyText(text.out())) paragraphs = KrFieldParagraphsFromText(field, text.get());
   unlock();
