@@ -1,10 +1,13 @@
-// Copy, cut and paste through the engine's own clipboard. It keeps the
-// private "objects" data of the last copy or cut, the PNG bytes of the
-// pixels last copied or cut from an image being painted, or the styled text
-// last copied or cut from a field, for paste in this run of the engine; the
-// system's clipboard is not reached, and a run of text named by a chunk is
-// not kept, so every write of one fails with the result's text.
+// Copy, cut and paste through the engine's system clipboard: the selected
+// objects as their pickle, the pixels copied or cut from an image being
+// painted as PNG, and a field's selection as styled text (with its RTF, HTML
+// and plain forms). A run of text named by a chunk is not written yet, so
+// every write of one fails with the result's text.
 #include "engine/exec/pasteboard.h"
+
+#include <cassert>
+
+#include "engine/exec/clipboard.h"
 
 #include "engine/images/image-import.h"
 #include "engine/objects/dispatch.h"
@@ -21,22 +24,22 @@
 
 namespace {
 
-__KrData *s_objects = nullptr;
-// The clipboard holds one thing: objects, an image's pixels or a field's
-// styled text.
-__KrData *s_image = nullptr;
-__KrData *s_styled_text = nullptr;
-
-void Forget(__KrData *&x_held) {
-  if (x_held != nullptr) KrValueRelease(x_held);
-  x_held = nullptr;
+// The engine's clipboards go at shutdown and when the globals are reset;
+// the next use after a reset makes them again.
+KrClipboard &Clipboard() {
+  if (KrTheClipboard == nullptr) (void)KrClipboardsOpen();
+  assert(KrTheClipboard != nullptr);
+  return *KrTheClipboard;
 }
 
-// Everything the clipboard holds makes way for what is stored next.
-void ForgetAll() {
-  Forget(s_objects);
-  Forget(s_image);
-  Forget(s_styled_text);
+// What is stored next replaces everything the clipboard held, in one
+// exchange with the platform.
+template <typename Write>
+bool Replace(Write write) {
+  KrClipboard &clipboard = Clipboard();
+  clipboard.lock();
+  const bool written = clipboard.clear() && write(clipboard);
+  return clipboard.unlock() && written;
 }
 
 // The image being painted, which copy, cut and paste work on before the
@@ -59,15 +62,14 @@ bool CopyImageSelection(KrImage *image) {
     KrErrorReset();
     return false;
   }
-  ForgetAll();
-  KrValueAssign(s_image, data.get());
-  return true;
+  return Replace([&](KrClipboard &clipboard) { return clipboard.addPNG(data.get()); });
 }
 
 // The clipboard's pixels float over the painted image.
 bool PasteImage(KrImage *image) {
   KrImageRep *rep;
-  if (s_image == nullptr || !KrEncodedImageRepCreate(KrDataGetBytePtr(s_image), KrDataGetLength(s_image), rep))
+  KrAutoValue<__KrData> png;
+  if (!Clipboard().copyPNG(png.out()) || !KrEncodedImageRepCreate(KrDataGetBytePtr(png.get()), KrDataGetLength(png.get()), rep))
     return false;
   KrImageBitmap *pixels;
   bool pasted = false;
@@ -84,14 +86,12 @@ void ReportUnwritable(KrExecContext &context) { context.setTheResultToCString("u
 // The pickle replaces whatever the clipboard held; an image's own data is
 // not kept.
 bool StoreObjects(__KrData *pickle, KrObject *, bool &r_stored) {
-  ForgetAll();
-  KrValueAssign(s_objects, pickle);
-  r_stored = true;
+  r_stored = Replace([&](KrClipboard &clipboard) { return clipboard.addObjects(pickle); });
   return true;
 }
 
 bool ReadObjects(__KrData *&r_pickle) {
-  r_pickle = s_objects != nullptr ? KrValueRetain(s_objects) : nullptr;
+  if (!Clipboard().copyObjects(r_pickle)) r_pickle = nullptr;
   return true;
 }
 
@@ -116,23 +116,25 @@ bool CopyObjects(const KrObjectPartRef *objects, uint32_t count) {
 }
 
 bool StoreStyledText(__KrData *pickle) {
-  ForgetAll();
-  KrValueAssign(s_styled_text, pickle);
-  return true;
+  return Replace([&](KrClipboard &clipboard) { return clipboard.addStyledText(pickle); });
 }
 
+// Styled text, else RTF, else HTML, else plain text, as styled text.
 bool ReadStyledText(__KrData *&r_pickle) {
-  r_pickle = s_styled_text != nullptr ? KrValueRetain(s_styled_text) : nullptr;
+  if (!Clipboard().copyStyledText(r_pickle)) r_pickle = nullptr;
   return true;
 }
 
 }  // namespace
 
 void KrPasteboardInstall() {
+  // Headless runs and native programs keep the system clipboard inside the
+  // program; the Windows program installs the platform's after this.
+  KrClipboardInstallPrivatePlatform();
   KrTheSelectionClipboardHooks = {StoreObjects, ReadObjects, StoreStyledText, ReadStyledText};
 }
 
-void KrPasteboardRelease() { ForgetAll(); }
+void KrPasteboardRelease() { KrClipboardsClose(); }
 
 // The field holding the text focus puts its selection there as styled
 // text.
@@ -179,7 +181,7 @@ void KrPasteboardExecCutObjects(KrExecContext &context, const KrObjectPartRef *o
 }
 
 void KrPasteboardExecPaste(KrExecContext &context) {
-  if (KrImage *image = PaintedImage(); image != nullptr && s_image != nullptr) {
+  if (KrImage *image = PaintedImage(); image != nullptr && Clipboard().hasPNG()) {
     if (!PasteImage(image)) context.setTheResultToCString("can't paste (empty clipboard or locked destination)");
     return;
   }

@@ -1,10 +1,10 @@
-// The clipboard side of copy, cut and paste. The engine keeps a clipboard
-// of its own, holding the pickle of the last objects copied or cut, the PNG
-// bytes of the pixels last copied or cut from an image being painted, or
-// the styled text last copied or cut from a field's selection, and reaches
-// none of the system's: writing a chunk of text to it leaves "unable to
-// write to clipboard" in the result (and cut then deletes nothing), and
-// paste finds only objects, pixels and styled text.
+// The clipboard side of copy, cut and paste, over the engine's system
+// clipboard (clipboard.h): the pickle of the objects copied or cut, the PNG
+// bytes of the pixels copied or cut from an image being painted, or the
+// styled text of a field's selection, which paste reads back, taking RTF,
+// HTML or plain text into a field where no styled text is held. Writing a
+// chunk of text to it leaves "unable to write to clipboard" in the result
+// (and cut then deletes nothing).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@
 
 class KrExecContext;
 
-// Makes the engine's clipboard the one the selection copies to and pastes
-// from; releasing empties it.
+// Makes the engine's system clipboard the one the selection copies to and
+// pastes from; releasing flushes and releases the engine's clipboards.
 void KrPasteboardInstall();
 void KrPasteboardRelease();
 

@@ -30,10 +30,8 @@ __KrData *KrFieldPickleSelection(KrField *field) {
   return data;
 }
 
-bool KrFieldPasteClipboard(KrField *field) {
-  KrAutoValue<__KrData> pickle;
-  if (!KrTheSelectionClipboardHooks.read_styled_text(pickle.out()) || pickle.get() == nullptr) return false;
-  KrObject *ring = KrObjectUnpickle(pickle.get(), nullptr);
+KrParagraph *KrFieldParagraphsFromPickle(KrField *field, __KrData *pickle) {
+  KrObject *ring = KrObjectUnpickle(pickle, field->getStack());
   KrParagraph *paragraphs = nullptr;
   while (ring != nullptr) {
     KrObject *object = ring->removeFrom(ring);
@@ -41,6 +39,13 @@ bool KrFieldPasteClipboard(KrField *field) {
       paragraphs = holder->takeParagraphs(field);
     KrObjectPickleDelete(object);
   }
+  return paragraphs;
+}
+
+bool KrFieldPasteClipboard(KrField *field) {
+  KrAutoValue<__KrData> pickle;
+  if (!KrTheSelectionClipboardHooks.read_styled_text(pickle.out()) || pickle.get() == nullptr) return false;
+  KrParagraph *paragraphs = KrFieldParagraphsFromPickle(field, pickle.get());
   if (paragraphs == nullptr) return false;
   const bool pasted = field->acceptsPastedText();
   field->pasteParagraphs(paragraphs, true);

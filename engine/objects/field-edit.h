@@ -52,6 +52,9 @@ bool KrFieldGetCompositionRange(KrField *field, int32_t &r_start, int32_t &r_end
 // styled text takes on the clipboard; null when nothing is selected or
 // memory runs out.
 __KrData *KrFieldPickleSelection(KrField *field);
+// The paragraphs of such a pickle, read in the context of the field's
+// stack, as a new ring owned by the field; null when it holds none.
+KrParagraph *KrFieldParagraphsFromPickle(KrField *field, __KrData *pickle);
 // The styled text of the engine's clipboard pasted over the field's
 // selection; false when the clipboard holds none.
 bool KrFieldPasteClipboard(KrField *field);

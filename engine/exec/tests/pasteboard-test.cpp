@@ -83,14 +83,7 @@ TEST_F(PasteboardTest, ACutDeletesWhatItWrote) {
 }
 
 TEST_F(PasteboardTest, AFieldsSelectionIsCutAndPastedAsStyledText) {
-  auto *field = new KrProbe<KrField>(&alive);
-  field->setId(home->newObjectId());
-  field->setRectangle({10, 10, 150, 60});
-  home->appendControl(field);
-  page->appendControl(field);
-  field->open();
-  KrAutoValue<__KrString> text(KrTestString("one\ntwo"));
-  ASSERT_TRUE(field->setTextFromString(0, text.get(), false));
+  KrField *field = openField("one\ntwo");
   // The field being edited has the keyboard focus.
   field->setSelection(1, 5, true, false);
   ASSERT_EQ(KrActiveField.get(), field);
@@ -107,11 +100,7 @@ TEST_F(PasteboardTest, AFieldsSelectionIsCutAndPastedAsStyledText) {
   // With nothing selected nothing is written.
   KrPasteboardExecCopySelection(context);
   EXPECT_EQ(result(), "unable to write to clipboard");
-  KrActiveField.clear();
-  page->removeControl(field, true);
-  home->removeControl(field);
-  field->close();
-  delete field;
+  closeField(field);
 }
 
 }  // namespace

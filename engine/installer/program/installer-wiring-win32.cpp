@@ -4,6 +4,7 @@
 // slot this list leaves empty is named by the start-up check.
 #include "engine/installer/program/installer-wiring.h"
 
+#include "engine/exec/clipboard.h"
 #include "engine/exec/dates.h"
 #include "engine/exec/dialogs.h"
 #include "engine/exec/fonts-system.h"
@@ -40,6 +41,8 @@
 
 void KrInstallerProgramInstall() {
   KrEngineInstallLayers();
+  // Copy, cut and paste reach the Windows clipboard.
+  KrClipboardInstallWin32();
   // The controls' tips show in the tooltip window.
   KrObjectsInstallTooltipStack();
   KrNetworkInstallWin32();

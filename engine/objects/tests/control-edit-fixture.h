@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/objects/field.h"
 #include "engine/objects/selected-objects.h"
 #include "engine/objects/tests/card-fixture.h"
 #include "engine/objects/tests/window-stack.h"
@@ -91,6 +92,27 @@ class KrEditTest : public KrCardTest {
     home->appendControl(made);
     page->appendControl(made);
     return made;
+  }
+
+  // An open field of the home stack on its card holding the text, and its
+  // end.
+  KrField *openField(const char *text) {
+    auto *field = new KrProbe<KrField>(&alive);
+    field->setId(home->newObjectId());
+    field->setRectangle({10, 10, 150, 60});
+    home->appendControl(field);
+    page->appendControl(field);
+    field->open();
+    KrAutoValue<__KrString> value(KrTestString(text));
+    EXPECT_TRUE(field->setTextFromString(0, value.get(), false));
+    return field;
+  }
+  void closeField(KrField *field) {
+    KrActiveField.clear();
+    page->removeControl(field, true);
+    home->removeControl(field);
+    field->close();
+    delete field;
   }
 
   // The pointer pressed at a point of the control, the button still held.

@@ -1,0 +1,88 @@
+// A field's copy and paste through the Windows clipboard, as another
+// program sees it: the copy is there as CF_UNICODETEXT, "Rich Text Format"
+// and "HTML Format" for plain clipboard calls, and text those calls put
+// there pastes into the field.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/exec/clipboard.h"
+#include "engine/exec/pasteboard.h"
+#include "engine/objects/tests/control-edit-fixture.h"
+#include "engine/script/exec-context.h"
+
+// After the engine's headers, whose names Windows' macros would change.
+#include <windows.h>
+#include <ole2.h>
+
+namespace {
+
+// The bytes of a format as another program reads them.
+std::string Plain(UINT format) {
+  std::string bytes = "(none)";
+  if (!OpenClipboard(nullptr)) return "(unopened)";
+  if (HANDLE handle = GetClipboardData(format)) {
+    const char *locked = static_cast<const char *>(GlobalLock(handle));
+    bytes.assign(locked, GlobalSize(handle));
+    GlobalUnlock(handle);
+  }
+  CloseClipboard();
+  return bytes;
+}
+
+UINT Registered(const char *name) { return RegisterClipboardFormatA(name); }
+
+class ClipboardWin32Test : public KrEditTest {
+ protected:
+  void SetUp() override {
+    KrEditTest::SetUp();
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    KrPasteboardInstall();
+    KrClipboardInstallWin32();
+    KrTheDispatcher = root;
+  }
+  void TearDown() override {
+    KrPasteboardRelease();
+    KrTheSelectionClipboardHooks = KrTestNoClipboard();
+    KrTheDispatcher = nullptr;
+    OleSetClipboard(nullptr);
+    OleUninitialize();
+    KrEditTest::TearDown();
+  }
+};
+
+TEST_F(ClipboardWin32Test, AFieldsCopyReachesOtherProgramsInEveryForm) {
+  KrField *field = openField("alpha beta");
+  field->setSelection(0, 5, true, false);
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrPasteboardExecCopySelection(context);
+  // The clipboard gives text its terminator.
+  EXPECT_EQ(Plain(CF_UNICODETEXT), std::string("a\0l\0p\0h\0a\0\0\0", 12));
+  EXPECT_EQ(Plain(Registered("Rich Text Format")).rfind("{\\rtf1", 0), 0u);
+  const std::string html = Plain(Registered("HTML Format"));
+  EXPECT_EQ(html.rfind("Version:", 0), 0u) << html;
+  EXPECT_NE(html.find("alpha"), std::string::npos) << html;
+  closeField(field);
+}
+
+TEST_F(ClipboardWin32Test, TextOfAnotherProgramPastesIntoAField) {
+  const char16_t kText[] = u"gamma ";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof kText);
+  memcpy(GlobalLock(memory), kText, sizeof kText);
+  GlobalUnlock(memory);
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+  CloseClipboard();
+
+  KrField *field = openField("alpha");
+  field->setSelection(0, 0, true, false);
+  KrExecContext context(nullptr, nullptr, nullptr);
+  KrPasteboardExecPaste(context);
+  KrAutoValue<__KrString> now;
+  ASSERT_TRUE(field->getTextOfRange(0, INT32_MAX, now.out()));
+  EXPECT_EQ(KrTestText(now.get()), "gamma alpha");
+  closeField(field);
+}
+
+}  // namespace
