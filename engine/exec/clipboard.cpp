@@ -5,7 +5,6 @@
 
 #include <cassert>
 #include <cstring>
-#include <iterator>
 #include <new>
 
 #include "engine/objects/field-edit.h"
@@ -449,15 +448,6 @@ void KrClipboardsClose() {
 
 namespace {
 
-// The Windows clipboard's names of the known types, so that contents kept
-// inside the program read as the system clipboard's would.
-const char *const kKnownTypeNames[] = {
-    nullptr,   "CF_UNICODETEXT",  nullptr,           nullptr, "CF_TEXT", "Rich Text Format",
-    "HTML Format", "PNG",         "GIF",             "JFIF",  "CF_TIFF", "CF_METAFILEPICT",
-    "CF_ENHMETAFILE", "CF_DIB",   "CF_DIBV5",        "com.tolmak.qivandorel.objects/1",
-    "com.tolmak.qivandorel.text/styled/1", nullptr, "CF_HDROP", nullptr, nullptr,
-};
-
 class NamedPrivateClipboard final : public KrRawClipboard {
  public:
   explicit NamedPrivateClipboard(KrRawClipboard *inner) : m_inner(inner) {}
@@ -474,8 +464,8 @@ class NamedPrivateClipboard final : public KrRawClipboard {
   uint32_t getMaximumItemCount() override { return m_inner->getMaximumItemCount(); }
   __KrString *getKnownTypeString(uint32_t type) override {
     __KrString *name = nullptr;
-    if (type >= std::size(kKnownTypeNames) || kKnownTypeNames[type] == nullptr) return nullptr;
-    return KrStringCreateWithCString(kKnownTypeNames[type], name) ? name : nullptr;
+    if (type >= kKrClipboardKnownTypeCount || kKrClipboardKnownTypeNames[type] == nullptr) return nullptr;
+    return KrStringCreateWithCString(kKrClipboardKnownTypeNames[type], name) ? name : nullptr;
   }
 
  private:

@@ -24,27 +24,27 @@ struct FormatRow {
 };
 
 FormatRow s_formats[] = {
-    {nullptr, 0},
-    {"CF_UNICODETEXT", CF_UNICODETEXT},
-    {nullptr, 0},
-    {nullptr, 0},
-    {"CF_TEXT", CF_TEXT},
-    {"Rich Text Format", 0},
-    {"HTML Format", 0},
-    {"PNG", 0},
-    {"GIF", 0},
-    {"JFIF", 0},
-    {"CF_TIFF", CF_TIFF},
-    {"CF_METAFILEPICT", CF_METAFILEPICT},
-    {"CF_ENHMETAFILE", CF_ENHMETAFILE},
-    {"CF_DIB", CF_DIB},
-    {"CF_DIBV5", CF_DIBV5},
-    {"com.tolmak.qivandorel.objects/1", 0},
-    {"com.tolmak.qivandorel.text/styled/1", 0},
-    {nullptr, 0},
-    {"CF_HDROP", CF_HDROP},
-    {nullptr, 0},
-    {nullptr, 0},
+    {kKrClipboardKnownTypeNames[0], 0},
+    {kKrClipboardKnownTypeNames[1], CF_UNICODETEXT},
+    {kKrClipboardKnownTypeNames[2], 0},
+    {kKrClipboardKnownTypeNames[3], 0},
+    {kKrClipboardKnownTypeNames[4], CF_TEXT},
+    {kKrClipboardKnownTypeNames[5], 0},
+    {kKrClipboardKnownTypeNames[6], 0},
+    {kKrClipboardKnownTypeNames[7], 0},
+    {kKrClipboardKnownTypeNames[8], 0},
+    {kKrClipboardKnownTypeNames[9], 0},
+    {kKrClipboardKnownTypeNames[10], CF_TIFF},
+    {kKrClipboardKnownTypeNames[11], CF_METAFILEPICT},
+    {kKrClipboardKnownTypeNames[12], CF_ENHMETAFILE},
+    {kKrClipboardKnownTypeNames[13], CF_DIB},
+    {kKrClipboardKnownTypeNames[14], CF_DIBV5},
+    {kKrClipboardKnownTypeNames[15], 0},
+    {kKrClipboardKnownTypeNames[16], 0},
+    {kKrClipboardKnownTypeNames[17], 0},
+    {kKrClipboardKnownTypeNames[18], CF_HDROP},
+    {kKrClipboardKnownTypeNames[19], 0},
+    {kKrClipboardKnownTypeNames[20], 0},
     {"CF_BITMAP", CF_BITMAP},
     {"CF_DIF", CF_DIF},
     {"CF_DSPBITMAP", CF_DSPBITMAP},
@@ -60,7 +60,7 @@ FormatRow s_formats[] = {
     {"CF_SYLK", CF_SYLK},
     {"CF_WAVE", CF_WAVE},
 };
-constexpr uint32_t kKnownTypeCount = 21;
+constexpr uint32_t kKnownTypeCount = kKrClipboardKnownTypeCount;
 static_assert(sizeof s_formats / sizeof s_formats[0] == 35);
 
 uint32_t Register(const char16_t *units) { return RegisterClipboardFormatW(reinterpret_cast<LPCWSTR>(units)); }

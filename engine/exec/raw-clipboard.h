@@ -10,6 +10,20 @@
 
 #include "foundation/foundation.h"
 
+// The Windows clipboard's names of the known data types 0-20 (null where a
+// type has no name there): the Windows raw clipboards use them, and the
+// program's own clipboards name types alike, so that contents kept inside
+// the program read as the system clipboard's would.
+inline constexpr uint32_t kKrClipboardKnownTypeCount = 21;
+inline constexpr const char *kKrClipboardKnownTypeNames[kKrClipboardKnownTypeCount] = {
+    nullptr,          "CF_UNICODETEXT",  nullptr,          nullptr,
+    "CF_TEXT",        "Rich Text Format", "HTML Format",   "PNG",
+    "GIF",            "JFIF",            "CF_TIFF",        "CF_METAFILEPICT",
+    "CF_ENHMETAFILE", "CF_DIB",          "CF_DIBV5",       "com.tolmak.qivandorel.objects/1",
+    "com.tolmak.qivandorel.text/styled/1", nullptr,        "CF_HDROP",       nullptr,
+    nullptr,
+};
+
 class KrRawClipboardRepresentation {
  public:
   virtual ~KrRawClipboardRepresentation() = default;
