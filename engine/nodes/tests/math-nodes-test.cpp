@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/nodes/tests/nodes-script-fixture.h"
+#include "engine/runtime/display.h"
 
 namespace {
 
@@ -413,6 +414,27 @@ TEST_F(MathNodesTest, AnErrorInsideTheLoopReportsItsLine) {
     ASSERT_EQ(got.rfind("error: ", 0), 0u) << got;
     const std::string first = got.substr(7, got.find('\n', 7) - 7);
     EXPECT_NE(first.find(test.expected), std::string::npos) << test.script << "\n  gave " << got;
+  }
+}
+
+// Answers the abort key pressed from its fourth look on.
+class AbortingScreen final : public KrScreen {
+ public:
+  bool checkAbortKey() override { return ++looks > 3; }
+  int looks = 0;
+};
+
+// The abort key stops a long loop of either of the loop's own forms at the
+// repeat's line, soon after it is pressed.
+TEST_F(MathNodesTest, TheAbortKeyStopsALongLoop) {
+  for (const char *body : {" add i to tSum\n", " put tSum + i into tSum\n", " add 1 to tSum\n"}) {
+    AbortingScreen screen;
+    KrTheScreen = &screen;
+    const std::string got =
+        codes(std::string("put 0 into tSum\n repeat with i = 1 to 100000000\n") + body + " end repeat\n return tSum");
+    KrTheScreen = KrHeadlessScreenGet();
+    EXPECT_EQ(got.substr(0, 10), "error: 488") << body << " gave " << got;
+    EXPECT_EQ(screen.looks, 4) << body;
   }
 }
 
