@@ -2,6 +2,8 @@
 // box alone when nothing follows the value, and the server output forms
 // (header, content, markup, binary, cookie), which this system takes but has
 // nowhere to send.
+#include <cmath>
+
 #include "engine/exec/engine-commands.h"
 #include "engine/exec/server-cookie.h"
 #include "engine/nodes/general-commands.h"
@@ -9,6 +11,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/exec-errors.h"
 #include "engine/script/handler-private.h"
+#include "engine/script/operator-private.h"
 #include "engine/script/parse-errors.h"
 
 namespace {
@@ -126,7 +129,33 @@ KrParseStatus KrPutCommand::parseDestination(KrScriptPoint &reader) {
   m_into_variable = plain && m_form == kKrPutFormInto;
   m_beside_variable = plain && (m_form == kKrPutFormAfter || m_form == kKrPutFormBefore) &&
                       m_variable->getKeyCount() == 0;
+  if (m_into_variable) findLocalsForm();
   return kKrParseStatusNormal;
+}
+
+void KrPutCommand::findLocalsForm() {
+  if (!m_variable->isWholeLocal() || !m_value->isArithmetic()) return;
+  const KrArithmeticOperator *arithmetic = static_cast<const KrArithmeticOperator *>(m_value);
+  // A sign has no left operand: it takes the general run.
+  if (!arithmetic->findInlineOperation(m_local_operation) || arithmetic->getLeft() == nullptr ||
+      arithmetic->getRight() == nullptr || !m_local_left.find(arithmetic->getLeft()) ||
+      !m_local_right.find(arithmetic->getRight()))
+    return;
+  m_local_destination = m_variable->getLocalSlot();
+}
+
+// The two numbers read, and the result stored, where the locals hold them;
+// false, with nothing done, when an operand holds anything but a number (or
+// a local is not reached yet) or the result is no finite number, for the
+// general run to take from the start.
+[[gnu::always_inline]] inline bool KrPutCommand::execOnLocals(KrExecContext &context) {
+  KrVariable *destination = m_local_destination.findReached();
+  double left, right;
+  if (destination == nullptr || !m_local_left.read(left) || !m_local_right.read(right)) return false;
+  const double result = KrArithmeticCompute(m_local_operation, left, right);
+  if (!std::isfinite(result)) return false;
+  destination->storeNumber(context, result);
+  return true;
 }
 
 // cookie name [for path] [on domain] [with] value [until expiry].
@@ -141,7 +170,14 @@ KrParseStatus KrPutCommand::parseCookie(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
+// The locals' form saves no registers for the general run, which it reaches
+// by a jump.
 KrExecStatus KrPutCommand::exec(KrExecContext &context) {
+  if (m_local_destination.activation != nullptr && execOnLocals(context)) return context.getStatus();
+  return execGeneral(context);
+}
+
+KrExecStatus KrPutCommand::execGeneral(KrExecContext &context) {
   // A number put into a whole variable is stored as it came, without being
   // made a value first.
   if (m_into_variable) {

@@ -3,11 +3,13 @@
 // script core's own node.)
 #pragma once
 
+#include "engine/script/arithmetic.h"
 #include "engine/script/chunk.h"
 #include "engine/script/expression-nodes.h"
 #include "engine/script/expression.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/statement-nodes.h"
+#include "engine/script/var-ref.h"
 
 // The forms of assert.
 enum KrAssertForm : uint32_t {
@@ -78,6 +80,10 @@ class KrPutCommand final : public KrStatement {
  private:
   KrParseStatus parseCookie(KrScriptPoint &reader);
   KrParseStatus parseDestination(KrScriptPoint &reader);
+  // Settles the locals' form once the destination is read.
+  void findLocalsForm();
+  bool execOnLocals(KrExecContext &context);
+  [[gnu::noinline]] KrExecStatus execGeneral(KrExecContext &context);
   void execCookie(KrExecContext &context, __KrString *value);
 
   KrExpression *m_value = nullptr;
@@ -92,6 +98,14 @@ class KrPutCommand final : public KrStatement {
   bool m_beside_variable = false;
   // The variable of such a destination, borrowed from it.
   KrVarRef *m_variable = nullptr;
+  // The loop's own form, `put tSum + i into tSum`: the value an arithmetic
+  // operator computed inline over two numbers written in the script or
+  // handler locals, the destination such a local; no activation for other
+  // forms.
+  KrLocalSlot m_local_destination;
+  KrLocalNumber m_local_left;
+  KrLocalNumber m_local_right;
+  KrArithmeticOperation m_local_operation = KrArithmeticOperation::kAdd;
   KrExpression *m_cookie_name = nullptr;
   KrExpression *m_cookie_path = nullptr;
   KrExpression *m_cookie_domain = nullptr;

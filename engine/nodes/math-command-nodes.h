@@ -77,8 +77,7 @@ class KrArithmeticCommand : public KrStatement {
   // a handler local named without keys, the operand a number written in the
   // script or another such local; no activation for other forms.
   KrLocalSlot m_local_destination;
-  KrLocalSlot m_local_operand;
-  const double *m_literal_operand = nullptr;
+  KrLocalNumber m_local_operand;
 };
 
 class KrAddCommand final : public KrArithmeticCommand {

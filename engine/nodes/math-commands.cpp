@@ -103,14 +103,7 @@ KrParseStatus KrArithmeticCommand::parse(KrScriptPoint &reader) {
 }
 
 void KrArithmeticCommand::findLocalsForm() {
-  if (m_variable == nullptr || !m_variable->isWholeLocal()) return;
-  KrVarRef *operand = m_operand->getVarRef();
-  if (m_operand->getKnownNumber() != nullptr)
-    m_literal_operand = m_operand->getKnownNumber();
-  else if (operand == m_operand && operand->isWholeLocal())
-    m_local_operand = operand->getLocalSlot();
-  else
-    return;
+  if (m_variable == nullptr || !m_variable->isWholeLocal() || !m_local_operand.find(m_operand)) return;
   m_local_destination = m_variable->getLocalSlot();
 }
 
@@ -192,13 +185,7 @@ template <const KrArithmeticCommandRule &kRule>
   KrVariable *destination = m_local_destination.findReached();
   if (destination == nullptr || destination->value.type != kKrExecValueTypeDouble) return false;
   double operand;
-  if (m_literal_operand != nullptr) {
-    operand = *m_literal_operand;
-  } else {
-    const KrVariable *source = m_local_operand.findReached();
-    if (source == nullptr || source->value.type != kKrExecValueTypeDouble) return false;
-    operand = source->value.real;
-  }
+  if (!m_local_operand.read(operand)) return false;
   const double result = kRule.operand_on_left ? KrArithmeticCompute(kRule.operation, operand, destination->value.real)
                                               : KrArithmeticCompute(kRule.operation, destination->value.real, operand);
   if (!std::isfinite(result)) return false;

@@ -531,6 +531,9 @@ class KrExecContext {
   KrStringOptions m_string_options = kKrStringOptionCompareCaselessNonliteral;
   uint32_t m_options = 0;
   uint8_t m_held_delimiters = 0;
+  // Repeat passes left before the abort key is looked at again; the first
+  // pass of a context looks.
+  uint8_t m_passes_to_abort_check = 1;
 };
 
 // Chooses the tool as the interface does (KrInterfaceChooseTool), for the

@@ -78,6 +78,9 @@ bool OrderedKeys(__KrArray *array, std::vector<__KrName *> &r_keys) {
   return true;
 }
 
+// How many repeat passes share one look at the abort key.
+constexpr uint8_t kAbortCheckPasses = 16;
+
 // Whether the counter has gone past the end, in the loop's direction.
 template <bool kUp>
 bool IsPastEnd(double current, double last) {
@@ -94,7 +97,9 @@ bool IsPastEnd(double current, double last) {
     m_status = status == kKrExecStatusExitRepeat ? kKrExecStatusNormal : status;
     return false;
   }
-  if (KrTheScreen->checkAbortKey()) {
+  // Asking the screen costs more than a pass of a small body; a key pressed
+  // is heard a few passes later, well within the same millisecond.
+  if (--m_passes_to_abort_check == 0 && (m_passes_to_abort_check = kAbortCheckPasses, KrTheScreen->checkAbortKey())) {
     setLineAndColumn(line, column);
     throwError(kKrExecErrorRepeatAbort);
     return false;

@@ -88,6 +88,13 @@ class KrArithmeticOperator : public KrOperator {
   // Its value for a caller whose computeAtHand answered false: eval's,
   // without looking for the numbers again.
   void evalNotAtHand(KrExecContext &context, KrExecValue &r_value) { computeEvaluated(context, r_value); }
+  // The operation when it is one of the four computed inline; false for
+  // the others.
+  bool findInlineOperation(KrArithmeticOperation &r_operation) const {
+    if (m_inline == kNotInline) return false;
+    r_operation = KrArithmeticOperation(m_inline);
+    return true;
+  }
   // Its value is a number (or an array) whichever way it is asked for.
   void evalForNumber(KrExecContext &context, KrExecValue &r_value) override {
     KrArithmeticOperator::eval(context, r_value);

@@ -291,3 +291,14 @@ KrVarRef *KrVariable::newVarRef() {
   if (flags.deferred) return new (std::nothrow) KrDeferredVarRef(this);
   return new (std::nothrow) KrVarRef(this);
 }
+
+bool KrLocalNumber::find(KrExpression *node) {
+  if (node->getKnownNumber() != nullptr) {
+    literal = node->getKnownNumber();
+    return true;
+  }
+  KrVarRef *variable = node->getVarRef();
+  if (variable != node || !variable->isWholeLocal()) return false;
+  local = variable->getLocalSlot();
+  return true;
+}

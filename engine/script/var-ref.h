@@ -65,6 +65,28 @@ struct KrLocalSlot {
   }
 };
 
+// An operand read without evaluation: a number written in the script or a
+// handler's local named without keys. Statements that compute on locals in
+// place keep one per operand.
+struct KrLocalNumber {
+  KrLocalSlot local;
+  const double *literal = nullptr;
+  // Settles the operand at parse; false for a node of any other kind.
+  bool find(KrExpression *node);
+  // Its number; false while the local is not reached or holds anything but a
+  // number.
+  bool read(double &r_number) const {
+    if (literal != nullptr) {
+      r_number = *literal;
+      return true;
+    }
+    const KrVariable *source = local.findReached();
+    if (source == nullptr || source->value.type != kKrExecValueTypeDouble) return false;
+    r_number = source->value.real;
+    return true;
+  }
+};
+
 class KrVarRef : public KrExpression {
  public:
   // Bound directly to a variable (a global or one of the engine's own).

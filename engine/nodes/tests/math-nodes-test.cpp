@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "engine/nodes/tests/nodes-script-fixture.h"
+#include "engine/runtime/display.h"
 
 namespace {
 
-class MathNodesTest : public KrNodesScriptTest {};
+class MathNodesTest : public KrNodesScriptTest {
+ protected:
+  // What a watch of tSum, then of i, hears while the lines run, which return 6.
+  std::vector<std::vector<double>> heardOfTheLoopsLocals(const char *lines);
+};
 
 struct Case {
   const char *script;
@@ -363,6 +368,76 @@ TEST_F(MathNodesTest, TheLocalsFormGivesWhatGlobalsGive) {
   }
 }
 
+// put v + w into v, over a handler's locals, is computed on the two numbers
+// where the locals hold them; text, empty, an array, an overflow or a sign
+// go the general way, and every outcome is what the same lines give globals.
+TEST_F(MathNodesTest, ThePutOfLocalsFormGivesWhatGlobalsGive) {
+  const Case kCases[] = {
+      {"put 1 + 1 into v\n put 3 + 0 into w\n put v + w into v\n return v", "5"},
+      {"put 1 + 1 into v\n put v + 0.5 into v\n return v", "2.5"},
+      {"put \"2\" into v\n put 3 + 0 into w\n put v + w into v\n return v", "5"},
+      {"put 1 + 1 into v\n put \" 3 \" into w\n put v + w into v\n return v", "5"},
+      {"put empty into v\n put 3 + 0 into w\n put v + w into v\n return v", "3"},
+      {"put 10 + 0 into v\n put 4 + 0 into w\n put v - w into w\n put w * w into v\n put v / w into v\n return v",
+       "6"},
+      {"put \"x\" into v\n put 3 + 0 into w\n put w + w into v\n return v", "6"},
+      {"put 2 + 0 into v\n put -v into v\n return v", "-2"},
+      {"put 1 + 1 into v\n put \"x\" into w\n put v + w into v", "error: "},
+      {"put 1 + 0 into v\n put 0 + 0 into w\n put v / w into v", "error: "},
+      {"put 1e300 * 1e8 into v\n put v + v into v", "error: "},
+      {"put 1 into w[1]\n put 1 + 1 into v\n put w + v into v\n return v[1]", "3"},
+  };
+  for (const Case &test : kCases) {
+    std::vector<std::string> got;
+    for (const char *start : {"", "global v, w\n put empty into v\n put empty into w\n"}) {
+      SCOPED_TRACE(std::string(start) + test.script);
+      got.push_back(codes(std::string(start) + test.script));
+      EXPECT_EQ(got.back().substr(0, strlen(test.expected)), test.expected);
+    }
+    EXPECT_EQ(got[0], got[1]) << test.script;
+  }
+}
+
+// A failure of the loop's put form, once the locals stop holding numbers,
+// is reported at its own line, as is any error the body raises later.
+TEST_F(MathNodesTest, AnErrorInsideTheLoopReportsItsLine) {
+  const Case kCases[] = {
+      {"put 0 into tSum\n repeat with i = 1 to 5\n put tSum + i into tSum\n if i = 2 then put \"x\" into tSum\n"
+       " end repeat",
+       ",4,"},
+      {"put 0 into tSum\n repeat with i = 1 to 5\n add i to tSum\n if i = 3 then put tSum / 0 into tSum\n"
+       " end repeat",
+       ",5,"},
+  };
+  for (const Case &test : kCases) {
+    const std::string got = run(test.script);
+    ASSERT_EQ(got.rfind("error: ", 0), 0u) << got;
+    const std::string first = got.substr(7, got.find('\n', 7) - 7);
+    EXPECT_NE(first.find(test.expected), std::string::npos) << test.script << "\n  gave " << got;
+  }
+}
+
+// Answers the abort key pressed from its fourth look on.
+class AbortingScreen final : public KrScreen {
+ public:
+  bool checkAbortKey() override { return ++looks > 3; }
+  int looks = 0;
+};
+
+// The abort key stops a long loop of either of the loop's own forms at the
+// repeat's line, soon after it is pressed.
+TEST_F(MathNodesTest, TheAbortKeyStopsALongLoop) {
+  for (const char *body : {" add i to tSum\n", " put tSum + i into tSum\n", " add 1 to tSum\n"}) {
+    AbortingScreen screen;
+    KrTheScreen = &screen;
+    const std::string got =
+        codes(std::string("put 0 into tSum\n repeat with i = 1 to 100000000\n") + body + " end repeat\n return tSum");
+    KrTheScreen = KrHeadlessScreenGet();
+    EXPECT_EQ(got.substr(0, 10), "error: 488") << body << " gave " << got;
+    EXPECT_EQ(screen.looks, 4) << body;
+  }
+}
+
 // The loop's counter is read and stored in place while it holds a number;
 // a body that gives it text, or steps it on, is followed from there.
 TEST_F(MathNodesTest, ALoopCounterTheBodyChangesIsReadBack) {
@@ -378,23 +453,37 @@ TEST_F(MathNodesTest, ALoopCounterTheBodyChangesIsReadBack) {
   for (const Case &test : kCases) expectCodes(test.script, test.expected);
 }
 
-// The loop's own forms still tell a watch of a handler's local each change.
-TEST_F(MathNodesTest, AWatchedLocalIsHeardFromTheLoopsForms) {
+std::vector<std::vector<double>> MathNodesTest::heardOfTheLoopsLocals(const char *lines) {
   WatchingDebugger debugger;
   KrTheVariableDebugger = &debugger;
   std::vector<std::vector<double>> heard;
   for (const char *watched : {"tSum", "i"}) {
     KrAutoValue<__KrName> name;
-    ASSERT_TRUE(KrNameCreateWithNativeChars(watched, uint32_t(strlen(watched)), name.out()));
+    EXPECT_TRUE(KrNameCreateWithNativeChars(watched, uint32_t(strlen(watched)), name.out()));
     debugger.watch.variable = name.get();
     debugger.watch.namesObject = true;
     debugger.heard.clear();
-    EXPECT_EQ(run("put 0 into tSum\n repeat with i = 1 to 3\n add i to tSum\n end repeat\n return tSum"), "6");
+    EXPECT_EQ(run(lines), "6");
     heard.push_back(debugger.heard);
   }
   KrTheVariableDebugger = KrScriptNoVariableDebugger();
+  return heard;
+}
+
+// The loop's own forms still tell a watch of a handler's local each change.
+TEST_F(MathNodesTest, AWatchedLocalIsHeardFromTheLoopsForms) {
+  const auto heard =
+      heardOfTheLoopsLocals("put 0 into tSum\n repeat with i = 1 to 3\n add i to tSum\n end repeat\n return tSum");
   // The 0 written in the script is stored as its text; the first add reads
   // it the general way, and the rest in place.
+  EXPECT_EQ(heard[0], (std::vector<double>{-1, 1, 3, 6}));
+  EXPECT_EQ(heard[1], (std::vector<double>{0, 1, 2, 3}));
+}
+
+// put tSum + i into tSum tells a watch of either local each change.
+TEST_F(MathNodesTest, AWatchedLocalIsHeardFromThePutForm) {
+  const auto heard = heardOfTheLoopsLocals(
+      "put 0 into tSum\n repeat with i = 1 to 3\n put tSum + i into tSum\n end repeat\n return tSum");
   EXPECT_EQ(heard[0], (std::vector<double>{-1, 1, 3, 6}));
   EXPECT_EQ(heard[1], (std::vector<double>{0, 1, 2, 3}));
 }
