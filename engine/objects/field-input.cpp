@@ -21,6 +21,7 @@
 #include "engine/runtime/key-codes.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/program.h"
 #include "foundation/string.h"
 
 namespace {
@@ -81,7 +82,7 @@ void KrField::focusIn() {
     message(KrNameFocusIn, nullptr, true, false, false);
   } else {
     layerRedrawOutset(margin);
-    addTimer(KrNameInternal, KrBlinkRate);
+    blinkCursorLater();
     if (!getExtraFlag(kFocusByClick) && getFlag(kAutoTab)) setSelection(0, int32_t(getTextLength()), false, true);
     message(getFlag(kKrObjectFlagTraversalOn) && !locked ? KrNameOpenField : KrNameFocusIn, nullptr, true, false,
             false);
@@ -468,6 +469,10 @@ bool KrField::beginDrag(uint16_t button) {
   return true;
 }
 
+void KrField::blinkCursorLater() {
+  if (KrNoUserInterface == 0) addTimer(KrNameInternal, KrBlinkRate);
+}
+
 void KrField::timer(__KrName *name, KrParameter *parameters) {
   if (name == KrNameInternal) {
     if (!isOpen() || !getExtraFlag(kKrControlStateFocused) || getExtraFlag(kKrFieldStateDragOver)) return;
@@ -475,7 +480,7 @@ void KrField::timer(__KrName *name, KrParameter *parameters) {
       removeCursor();
     else
       placeCursor(false, false);
-    addTimer(KrNameInternal, KrBlinkRate);
+    blinkCursorLater();
     return;
   }
   if (name == KrNameInternal2) {

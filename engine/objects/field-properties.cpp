@@ -131,7 +131,7 @@ void SetListBehavior(KrExecContext &, void *target, void *storage) {
   if (value)
     field->setFlag(true, uint32_t(kKrFieldFlagDontWrap) | kKrControlFlagLockText);
   else if (field->getExtraFlag(kKrControlStateFocused))
-    field->addTimer(KrNameInternal, KrBlinkRate);
+    field->blinkCursorLater();
   KrFieldRelayout(field, KrFieldRelayoutTail::kKeepScroll);
 }
 

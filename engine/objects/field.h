@@ -475,6 +475,10 @@ class KrField : public KrControl {
   // ("internal2" every KrSyncRate ms).
   void focusIn() override;
   void focusOut() override;
+  // Sends "internal" after KrBlinkRate ms to blink the cursor; nothing
+  // without a user interface, where no cursor shows and a timer that sends
+  // itself again would keep the program from ever ending.
+  void blinkCursorLater();
   bool keyDown(__KrString *text, uint32_t key) override;
   bool mouseMove(int16_t x, int16_t y) override;
   void mouseLeave() override;

@@ -10,6 +10,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/predefined-names.h"
+#include "engine/runtime/program.h"
 
 namespace {
 
@@ -178,6 +179,17 @@ TEST_F(FieldInputTest, TheBlinkTimerAlternatesTheCursorWhileTheFieldHasTheFocus)
   EXPECT_FALSE(KrCursorShown);
   field->timer(KrNameInternal, nullptr);
   EXPECT_EQ(pendingCount(field, "internal"), 0u) << "the blinking stops without the focus";
+}
+
+// A headless run ends once nothing is pending: a blink that sends itself
+// again would keep it running for ever.
+TEST_F(FieldInputTest, WithoutAUserInterfaceTheCursorDoesNotBlink) {
+  KrNoUserInterface = 1;
+  field->focusIn();
+  field->timer(KrNameInternal, nullptr);
+  KrNoUserInterface = 0;
+  EXPECT_TRUE(field->getExtraFlag(kKrControlStateFocused));
+  EXPECT_EQ(pendingCount(field, "internal"), 0u);
 }
 
 TEST_F(FieldInputTest, ALockedFieldSendsTheKeyMessagesButChangesNothing) {
