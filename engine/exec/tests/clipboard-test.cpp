@@ -102,8 +102,10 @@ class ClipboardTest : public KrEditTest {
 };
 
 TEST_F(ClipboardTest, EachKindIsReadBackAsWritten) {
-  using Add = bool (KrClipboard::*)(__KrData *);
-  using Copy = bool (KrClipboard::*)(__KrData *&);
+  // Plain functions rather than pointers to members: GCC's undefined
+  // behaviour sanitizer misreads a call through a table of those.
+  using Add = bool (*)(KrClipboard &, __KrData *);
+  using Copy = bool (*)(KrClipboard &, __KrData *&);
   struct Case {
     Add add;
     Copy copy;
@@ -111,23 +113,31 @@ TEST_F(ClipboardTest, EachKindIsReadBackAsWritten) {
     const char *type;
   };
   const Case kCases[] = {
-      {&KrClipboard::addPNG, &KrClipboard::copyPNG, "\x89PNG\r\n\x1A\n....", "PNG"},
-      {&KrClipboard::addGIF, &KrClipboard::copyGIF, "GIF89a....", "GIF"},
-      {&KrClipboard::addJPEG, &KrClipboard::copyJPEG, "\xFF\xD8\xFF\xE0.....", "JFIF"},
-      {&KrClipboard::addWinBitmap, &KrClipboard::copyWinBitmap, "BM............", "CF_DIBV5"},
-      {&KrClipboard::addObjects, &KrClipboard::copyObjects, "pickled", "com.tolmak.qivandorel.objects/1"},
-      {&KrClipboard::addRawRTF, &KrClipboard::copyRawRTF, "{\\rtf1 x}", "Rich Text Format"},
-      {&KrClipboard::addWinMetafile, &KrClipboard::copyWinMetafile, "wmf", "CF_METAFILEPICT"},
-      {&KrClipboard::addWinEnhancedMetafile, &KrClipboard::copyWinEnhancedMetafile, "emf", "CF_ENHMETAFILE"},
+      {[](KrClipboard &b, __KrData *d) { return b.addPNG(d); },
+       [](KrClipboard &b, __KrData *&d) { return b.copyPNG(d); }, "\x89PNG\r\n\x1A\n....", "PNG"},
+      {[](KrClipboard &b, __KrData *d) { return b.addGIF(d); },
+       [](KrClipboard &b, __KrData *&d) { return b.copyGIF(d); }, "GIF89a....", "GIF"},
+      {[](KrClipboard &b, __KrData *d) { return b.addJPEG(d); },
+       [](KrClipboard &b, __KrData *&d) { return b.copyJPEG(d); }, "\xFF\xD8\xFF\xE0.....", "JFIF"},
+      {[](KrClipboard &b, __KrData *d) { return b.addWinBitmap(d); },
+       [](KrClipboard &b, __KrData *&d) { return b.copyWinBitmap(d); }, "BM............", "CF_DIBV5"},
+      {[](KrClipboard &b, __KrData *d) { return b.addObjects(d); },
+       [](KrClipboard &b, __KrData *&d) { return b.copyObjects(d); }, "pickled", "com.tolmak.qivandorel.objects/1"},
+      {[](KrClipboard &b, __KrData *d) { return b.addRawRTF(d); },
+       [](KrClipboard &b, __KrData *&d) { return b.copyRawRTF(d); }, "{\\rtf1 x}", "Rich Text Format"},
+      {[](KrClipboard &b, __KrData *d) { return b.addWinMetafile(d); },
+       [](KrClipboard &b, __KrData *&d) { return b.copyWinMetafile(d); }, "wmf", "CF_METAFILEPICT"},
+      {[](KrClipboard &b, __KrData *d) { return b.addWinEnhancedMetafile(d); },
+       [](KrClipboard &b, __KrData *&d) { return b.copyWinEnhancedMetafile(d); }, "emf", "CF_ENHMETAFILE"},
   };
   for (const Case &test : kCases) {
     SCOPED_TRACE(test.type);
     ASSERT_TRUE(clipboard->clear());
     KrAutoValue<__KrData> data(Bytes(test.bytes));
-    ASSERT_TRUE((clipboard->*test.add)(data.get()));
+    ASSERT_TRUE(test.add(*clipboard, data.get()));
     EXPECT_EQ(names(), std::vector<std::string>{test.type});
     KrAutoValue<__KrData> back;
-    ASSERT_TRUE((clipboard->*test.copy)(back.out()));
+    ASSERT_TRUE(test.copy(*clipboard, back.out()));
     EXPECT_EQ(BytesOf(back.get()), test.bytes);
   }
 
