@@ -1,10 +1,10 @@
 // The interpreter's own overhead: an empty counted repeat loop of ten
-// million passes and a million calls of an empty handler, each read from
-// script text and run as a handler, beside the same work in Lua 5.4 and
-// python3 run in the same benchmark run. The calls are timed twice: in the
-// script core alone, over the stand-in object model, and in a button's
-// script, where each call travels the object model's message path. All
-// three are timed in processor time, so that a busy machine slows none of
+// million passes, a million calls of an empty handler and the recursive
+// fib(27), each read from script text and run as a handler, beside the same
+// work in Lua 5.4 and python3 run in the same benchmark run. The empty calls
+// are timed twice: in the script core alone, over the stand-in object model,
+// and in a button's script, where each call travels the object model's
+// message path, as fib's calls do. All are timed in processor time, so that a busy machine slows none of
 // them more than the others; the counters give the baselines' times and the
 // ratios ours / theirs.
 #include <benchmark/benchmark.h>
@@ -25,17 +25,22 @@
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
 #include "engine/script/tests/script-objects-stand-in.h"
+#include "engine/script/variable.h"
 
 namespace {
 
 const KrBenchFoundation s_started;
 const bool s_wired = (KrPlainEngineInstall(), true);
 const bool s_lists = KrErrorListsCreate();
+// Functions return their values through the result, as in the engine.
+const bool s_result = KrVariableCreate(Krresult);
 
 const char kScript[] =
     "on loop\n  repeat 10000000\n  end repeat\nend loop\n"
     "on calls\n  repeat 1000000\n    empty\n  end repeat\nend calls\n"
-    "on empty\nend empty\n";
+    "on empty\nend empty\n"
+    "function fib n\n  if n < 2 then return n\n  return fib(n - 1) + fib(n - 2)\nend fib\n"
+    "on fibRun\n  if fib(27) is not 196418 then throw \"wrong fib\"\nend fibRun\n";
 
 __KrName *NameOf(const char *text) {
   __KrName *name;
@@ -104,6 +109,17 @@ void BM_EmptyHandlerCallsInAnObject(benchmark::State &state) {
   RunInObject(state, "calls", kLuaCalls, kPythonCalls);
 }
 BENCHMARK(BM_EmptyHandlerCallsInAnObject)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// The recursive fib(27) of the script programs' benchmark, each call a
+// function call along the button's message path, as a user's script makes it.
+void BM_RecursiveFib27InAnObject(benchmark::State &state) {
+  RunInObject(state, "fibRun",
+              "lua5.4 -e 'local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end "
+              "local t = os.clock() fib(27) print(os.clock() - t)'",
+              "python3 -c 'import time\ndef fib(n):\n if n < 2: return n\n return fib(n - 1) + fib(n - 2)\n"
+              "t = time.process_time()\nfib(27)\nprint(time.process_time() - t)'");
+}
+BENCHMARK(BM_RecursiveFib27InAnObject)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 }  // namespace
 
