@@ -151,6 +151,7 @@ class KrCard : public KrObject {
   // The card's handlers, then its backgrounds from the top down, then the
   // stack.
   KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override;
+  bool walksPlainly() const override { return false; }
   // The card record: tag 4, the object record, the custom property sets and
   // one entry (tag 7, id) per control in layer order. Reading starts after
   // the tag and stops at the first byte that is no entry, leaving it.

@@ -89,6 +89,7 @@ class KrDispatch : public KrObject {
   // The end of the message path: the library stacks, the back scripts, the
   // externals and the library modules.
   KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override;
+  bool walksPlainly() const override { return false; }
   // The dispatcher's own font, then every main stack's from it.
   bool recomputeFonts(KrFont *parent_font, bool force) override;
   // Whether objects may be edited: always when forced, without a user

@@ -17,10 +17,8 @@ namespace {
 // starts from the last of these.
 constexpr uint32_t kMostPassed = 8;
 
-class PathCache final : public KrCallPathCache {
+class PathCache final : public KrOwnCallCache {
  public:
-  uint64_t generation = 0;
-  KrObject *start = nullptr;
   // The hop the next walk starts at: the object and the one passing to it.
   KrObject *frame = nullptr;
   KrObject *passing = nullptr;
@@ -43,6 +41,7 @@ struct KrMessagePathCache::Recording {
   uint32_t passed_count;
   uint64_t generation;
   bool frozen;
+  KrScriptHandler *own;
 };
 
 void KrMessagePathCache::recordHop(KrObject *next, KrObject *passing) {
@@ -62,6 +61,18 @@ void KrMessagePathCache::recordEvent() {
   if (recording.frozen) return;
   recording.frozen = true;
   recording.generation = s_generation;
+}
+
+// A handler of the start object's own script run before any hop, on an
+// object without behaviours whose walk is the plain one, is all that the
+// next call's walk would do before the handler: the call may run it at once.
+void KrMessagePathCache::recordHandler(KrObject *object, KrObject *owner, KrScriptHandler *handler) {
+  Recording &recording = *s_recording;
+  if (recording.frozen) return;
+  if (recording.passed_count == 0 && object == recording.frame && owner == object &&
+      object->getParentScriptUse() == nullptr && object->walksPlainly())
+    recording.own = handler;
+  recordEvent();
 }
 
 namespace {
@@ -99,7 +110,7 @@ KrExecStatus KrMessagePathCache::handleCall(KrObject *object, uint32_t kind, __K
 
 KrExecStatus KrMessagePathCache::walkAndRecord(KrObject *object, uint32_t kind, __KrName *name, KrParameter *arguments,
                                                KrCallPathCache *&x_cache) {
-  Recording recording{object, object, {}, 0, 0, false};
+  Recording recording{object, object, {}, 0, 0, false, nullptr};
   Recording *outer = s_recording;
   s_recording = &recording;
   const KrExecStatus status = object->handleMessage(kind, name, arguments, object);
@@ -115,6 +126,7 @@ KrExecStatus KrMessagePathCache::walkAndRecord(KrObject *object, uint32_t kind, 
   cache->frame = recording.frame;
   cache->passing = recording.passing;
   cache->passed_count = recording.passed_count;
+  cache->own = recording.own;
   for (uint32_t index = 0; index < kMostPassed; ++index) {
     KrObject *passed = index < recording.passed_count ? recording.passed[recording.passed_count - 1 - index] : nullptr;
     cache->passed[index].setObject(passed);

@@ -116,7 +116,7 @@ void RecordFailedHandler(KrObject *owner) {
 // every message handled.
 [[gnu::always_inline]] inline KrExecStatus RunHandler(KrObject *object, KrObject *owner, KrScriptHandler *handler,
                                                       KrParameter *parameters, KrParentScriptUse *use) {
-  KrMessagePathCache::event();
+  KrMessagePathCache::handlerRuns(object, owner, handler);
   if (KrRecursionTooDeep()) {
     RecordRecursionTooDeep(object);
     return kKrExecStatusError;
@@ -283,17 +283,34 @@ KrExecStatus KrObject::messageWithFourIntegers(__KrName *name, int32_t first, in
   return SendIntegers(this, name, values, 4);
 }
 
-KrExecStatus KrObject::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
-  KrExecStatus status = handleSelf(kind, name, parameters);
-  if (passing != nullptr && PassedOrNotHandled(status) && hasLiveParent()) {
-    KrMessagePathCache::hop(getParent(), this);
-    status = AfterPass(status, getParent()->handleMessage(kind, name, parameters, this));
+namespace {
+
+// KrObject::handleMessage, with the handler of the object's own script given
+// or looked up. Inline in its two callers.
+[[gnu::always_inline]] inline KrExecStatus WalkPlainly(KrObject *object, uint32_t kind, __KrName *name,
+                                                       KrParameter *parameters, KrObject *passing,
+                                                       KrScriptHandler *own) {
+  KrExecStatus status = object->handleSelf(kind, name, parameters, own);
+  if (passing != nullptr && PassedOrNotHandled(status) && object->hasLiveParent()) {
+    KrMessagePathCache::hop(object->getParent(), object);
+    status = AfterPass(status, object->getParent()->handleMessage(kind, name, parameters, object));
   }
-  if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(this);
+  if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(object);
   return status;
 }
 
-KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters) {
+}  // namespace
+
+KrExecStatus KrObject::handleOwnCall(uint32_t kind, __KrName *name, KrParameter *parameters,
+                                     KrScriptHandler *handler) {
+  return WalkPlainly(this, kind, name, parameters, this, handler);
+}
+
+KrExecStatus KrObject::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
+  return WalkPlainly(this, kind, name, parameters, passing, nullptr);
+}
+
+KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters, KrScriptHandler *own) {
   const bool target_was_live = KrTarget.getObject() != nullptr;
   // The count keeps the compiled script, and the object, alive while its
   // handlers run.
@@ -303,8 +320,9 @@ KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *pa
     ~EndHandler() { object->endHandler(); }
   } end_handler{this};
 
-  // Compiled once; a message to a compiled script goes straight to it.
-  if (m_handlers == nullptr) parseScript(true, false);
+  // Compiled once; a message to a compiled script goes straight to it. A
+  // handler given is of the compiled script, which the running count keeps.
+  if (own == nullptr && m_handlers == nullptr) parseScript(true, false);
   KrExecStatus after = kKrExecStatusNotHandled;
   if (kind == kKrScriptHandlerKindMessage && m_behaviour != nullptr) {
     after = handleInBehaviors(kKrScriptHandlerKindBefore, name, parameters);
@@ -312,9 +330,9 @@ KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *pa
   }
 
   KrExecStatus status = kKrExecStatusNotHandled;
-  KrScriptHandler *handler;
-  if (m_handlers != nullptr && m_handlers->findHandler(KrScriptHandlerKind(kind), name, handler) &&
-      !handler->isPrivate()) {
+  KrScriptHandler *handler = own;
+  if (handler != nullptr || (m_handlers != nullptr && m_handlers->findHandler(KrScriptHandlerKind(kind), name, handler) &&
+                             !handler->isPrivate())) {
     status = RunHandler(this, this, handler, parameters, nullptr);
     if (status == kKrExecStatusError) return status;
   }

@@ -536,9 +536,17 @@ class KrObject : public KrListNode {
   // The object's own and behaviours' handlers, then, when a passing object
   // is given, the parent's path. Cards, stacks and the root add their parts.
   virtual KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing);
+  // Whether the object's part of the path is its own script's and its
+  // behaviours' handlers and nothing more, as handleMessage's own.
+  virtual bool walksPlainly() const { return true; }
+  // A call from the object's script whose walk the message path cache knows
+  // to begin with the handler of that script: as handleMessage with the
+  // object passing it, the handler not looked up again.
+  KrExecStatus handleOwnCall(uint32_t kind, __KrName *name, KrParameter *parameters, KrScriptHandler *handler);
   // One object's part of the path: its behaviours' before handlers, its own
-  // handler, its behaviours' handlers and their after handlers.
-  KrExecStatus handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters);
+  // handler (the one given, or the one its script has), its behaviours'
+  // handlers and their after handlers.
+  KrExecStatus handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters, KrScriptHandler *own = nullptr);
   KrExecStatus handleInBehaviors(uint32_t kind, __KrName *name, KrParameter *parameters);
   // Runs one handler of the object's own script, or of a behaviour's script
   // on the object's behalf, guarded against runaway recursion.

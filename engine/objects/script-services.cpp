@@ -15,6 +15,25 @@
 
 namespace {
 
+// The call along the front scripts and the message path.
+[[gnu::noinline]] KrExecStatus SendAlongPath(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
+                                             KrParameter *arguments, KrCallPathCache **x_cache) {
+  const auto unhandled = [](KrExecStatus status) {
+    return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
+  };
+  KrExecStatus status = KrFrontScriptsHandle(kind, name, arguments);
+  if (status != kKrExecStatusPass && !unhandled(status)) return status;
+  const bool front_passed = status == kKrExecStatusPass;
+  if (object == nullptr)
+    status = kKrExecStatusNotHandled;
+  else if (x_cache != nullptr)
+    status = KrMessagePathCache::handleCall(object, kind, name, arguments, *x_cache);
+  else
+    status = object->handleMessage(kind, name, arguments, object);
+  if (kind == kKrScriptHandlerKindFunction && front_passed && unhandled(status)) return kKrExecStatusPass;
+  return status;
+}
+
 class ObjectScriptServices final : public KrScriptObjectServices {
  public:
   bool findHandler(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrScriptHandler *&r_handler) override {
@@ -33,20 +52,13 @@ class ObjectScriptServices final : public KrScriptObjectServices {
   }
   KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
                         KrCallPathCache **x_cache) override {
-    const auto unhandled = [](KrExecStatus status) {
-      return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
-    };
-    KrExecStatus status = KrFrontScriptsHandle(kind, name, arguments);
-    if (status != kKrExecStatusPass && !unhandled(status)) return status;
-    const bool front_passed = status == kKrExecStatusPass;
-    if (object == nullptr)
-      status = kKrExecStatusNotHandled;
-    else if (x_cache != nullptr)
-      status = KrMessagePathCache::handleCall(object, kind, name, arguments, *x_cache);
-    else
-      status = object->handleMessage(kind, name, arguments, object);
-    if (kind == kKrScriptHandlerKindFunction && front_passed && unhandled(status)) return kKrExecStatusPass;
-    return status;
+    // A call the path cache knows to start at a handler of the object's own
+    // script, with no front script to see it first, runs that handler.
+    if (KrFrontScripts == nullptr && x_cache != nullptr) {
+      if (KrScriptHandler *own = KrMessagePathCache::ownHandler(object, *x_cache))
+        return object->handleOwnCall(kind, name, arguments, own);
+    }
+    return SendAlongPath(object, kind, name, arguments, x_cache);
   }
   bool getLongId(KrObject *object, __KrString *&r_id) override {
     return object->formatName(kKrNameFormLongId, 0, r_id);

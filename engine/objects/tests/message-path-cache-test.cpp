@@ -1,8 +1,12 @@
 // A call by name from a button's script reaches the same handler through the
 // call's shortcut as through the whole walk, however the path changes
 // between calls: each step changes something the walk passes before the
-// stack's handler, and every call after it must hear the new answer.
+// stack's handler, or the button's own handler that the call runs at once,
+// and every call after it must hear the new answer.
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "engine/objects/tests/scripted-tree.h"
 
@@ -27,31 +31,54 @@ class MessagePathCacheTest : public KrScriptedTreeTest {
     EXPECT_EQ(KrExecErrors->getCount(), 0);
     return log();
   }
-};
-
-TEST_F(MessagePathCacheTest, EachChangeOfThePathIsHeardByTheNextCall) {
-  KrCard *other_card = nullptr;
+  // A front script that handles greet, and its removal.
+  void insertFront() {
+    setScript(front, GREET("front"));
+    ASSERT_TRUE(KrScriptListAppend(KrFrontScripts, front));
+  }
+  static void removeFront() {
+    KrFrontScripts->marked = 1;
+    KrFrontBackScriptsPurge();
+  }
+  // A change of the path, then what two sends heard.
   struct Step {
     const char *what;
     std::function<void()> change;
     const char *log;
   };
-  const Step steps[] = {
+  void expectEachHeard(std::initializer_list<Step> steps) {
+    for (const Step &step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change();
+      EXPECT_EQ(heard(2), step.log);
+    }
+  }
+  // The errors and the error object of two sends that fail: the first walks
+  // the whole path, the second takes the shortcut.
+  struct Failure {
+    std::string errors;
+    KrObject *error_object;
+  };
+  std::vector<Failure> failTwice() {
+    std::vector<Failure> failures;
+    for (int round = 0; round < 2; ++round) {
+      KrErrorObject.clear();
+      EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusError);
+      failures.push_back({KrTestErrorListText(KrExecErrors), KrErrorObject.get()});
+      KrExecErrors->clear();
+    }
+    return failures;
+  }
+};
+
+TEST_F(MessagePathCacheTest, EachChangeOfThePathIsHeardByTheNextCall) {
+  KrCard *other_card = nullptr;
+  expectEachHeard({
       {"unchanged", [] {}, "stack stack"},
       {"script of a passed object", [&] { setScript(group, GREET("group")); }, "group group"},
       {"script emptied again", [&] { setScript(group, nullptr); }, "stack stack"},
-      {"front script inserted",
-       [&] {
-         setScript(front, GREET("front"));
-         ASSERT_TRUE(KrScriptListAppend(KrFrontScripts, front));
-       },
-       "front front"},
-      {"front script removed",
-       [&] {
-         KrFrontScripts->marked = 1;
-         KrFrontBackScriptsPurge();
-       },
-       "stack stack"},
+      {"front script inserted", [&] { insertFront(); }, "front front"},
+      {"front script removed", [&] { removeFront(); }, "stack stack"},
       {"behaviour set on a passed object",
        [&] {
          setScript(behaviour, GREET("behaviour"));
@@ -84,12 +111,7 @@ TEST_F(MessagePathCacheTest, EachChangeOfThePathIsHeardByTheNextCall) {
          setScript(card, GREET("card"));
        },
        "card card"},
-  };
-  for (const Step &step : steps) {
-    SCOPED_TRACE(step.what);
-    step.change();
-    EXPECT_EQ(heard(2), step.log);
-  }
+  });
 }
 
 TEST_F(MessagePathCacheTest, APassingHandlerContinuesTheWalkThroughTheShortcut) {
@@ -97,23 +119,55 @@ TEST_F(MessagePathCacheTest, APassingHandlerContinuesTheWalkThroughTheShortcut) 
   EXPECT_EQ(heard(2), "card stack card stack");
 }
 
-// The first send walks the whole path, the second takes the shortcut: both
-// leave the same errors and the same error object.
+// Both sends leave the same errors and the same error object.
 TEST_F(MessagePathCacheTest, AnErrorFarUpThePathIsReportedAsTheWalkReportsIt) {
   setScript(stack, "on greet\n  nosuch\nend greet\n");
-  std::string errors[2];
-  KrObject *error_objects[2];
-  for (int round = 0; round < 2; ++round) {
-    KrErrorObject.clear();
-    EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusError);
-    errors[round] = KrTestErrorListText(KrExecErrors);
-    error_objects[round] = KrErrorObject.get();
-    KrExecErrors->clear();
-  }
-  EXPECT_NE(errors[0], "");
-  EXPECT_EQ(errors[1], errors[0]);
-  EXPECT_NE(error_objects[0], nullptr);
-  EXPECT_EQ(error_objects[1], error_objects[0]);
+  const std::vector<Failure> failures = failTwice();
+  EXPECT_NE(failures[0].errors, "");
+  EXPECT_EQ(failures[1].errors, failures[0].errors);
+  EXPECT_NE(failures[0].error_object, nullptr);
+  EXPECT_EQ(failures[1].error_object, failures[0].error_object);
+}
+
+// The button's script calls its own greet: the first send walks, the
+// second runs the handler at once, and both hear what the walk would.
+TEST_F(MessagePathCacheTest, ACallOfTheObjectsOwnHandlerHearsEveryChange) {
+#define OWN(text) "on mouseUp\n  greet\nend mouseUp\n" text
+  expectEachHeard({
+      {"own handler", [&] { setScript(button, OWN(GREET("own"))); }, "own own"},
+      {"own handler redefined", [&] { setScript(button, OWN(GREET("redefined"))); }, "redefined redefined"},
+      {"front script inserted", [&] { insertFront(); }, "front front"},
+      {"front script removed", [&] { removeFront(); }, "redefined redefined"},
+      {"own handler passes", [&] { setScript(button, OWN("on greet\n  note \"own\"\n  pass greet\nend greet\n")); },
+       "own stack own stack"},
+      {"behaviour with a before handler",
+       [&] {
+         setScript(button, OWN(GREET("own")));
+         setScript(behaviour, "before greet\n  note \"before\"\nend greet\n");
+         useBehaviour(button, 1);
+       },
+       "before own before own"},
+      {"behaviour object deleted",
+       [&] {
+         std::erase(objects, static_cast<KrObject *>(behaviour));
+         delete behaviour;
+         behaviour = nullptr;
+       },
+       "own own"},
+      {"own handler removed", [&] { setScript(button, OWN("")); }, "stack stack"},
+  });
+#undef OWN
+}
+
+// An error in the object's own handler, run at once, is reported as the
+// walk reports it: the same errors, the same error object.
+TEST_F(MessagePathCacheTest, AnErrorInTheObjectsOwnHandlerIsReportedAsTheWalkReportsIt) {
+  setScript(button, "on mouseUp\n  greet\nend mouseUp\non greet\n  note \"own\"\n  nosuch\nend greet\n");
+  const std::vector<Failure> failures = failTwice();
+  EXPECT_NE(failures[0].errors.find(",6,"), std::string::npos) << failures[0].errors;
+  EXPECT_EQ(failures[1].errors, failures[0].errors);
+  EXPECT_EQ(failures[0].error_object, button);
+  EXPECT_EQ(failures[1].error_object, button);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// Calls of a button's own handlers along the object model's message path,
+// with the node library's commands and functions: the first send walks the
+// path, the second runs the handler at once, and both see the same
+// arguments, parameters, results and errors.
+#include <string>
+
+#include "engine/nodes/nodes.h"
+#include "engine/runtime/program.h"
+#include "engine/objects/tests/scripted-tree.h"
+#include "engine/script/exec-errors.h"
+
+namespace {
+
+class HandlerCallsPathTest : public KrScriptedTreeTest {
+ protected:
+  void SetUp() override {
+    KrScriptedTreeTest::SetUp();
+    factory = KrTheStatementFactory;
+    KrNodesInstall();
+  }
+  void TearDown() override {
+    KrTheStatementFactory = factory;
+    KrScriptedTreeTest::TearDown();
+  }
+  // What the button's mouseUp, the body, noted in two sends.
+  std::string heard(const std::string &body, const std::string &handlers) {
+    setScript(button, ("on mouseUp\n" + body + "\nend mouseUp\n" + handlers).c_str());
+    s_log.clear();
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusNormal);
+    EXPECT_EQ(KrTestErrorListText(KrExecErrors), "");
+    return log();
+  }
+  // The errors of two sends that fail, which must be the same; the first's.
+  std::string failed(const std::string &body, const std::string &handlers) {
+    setScript(button, ("on mouseUp\n" + body + "\nend mouseUp\n" + handlers).c_str());
+    std::string errors[2];
+    for (std::string &error : errors) {
+      EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusError);
+      error = KrTestErrorListText(KrExecErrors);
+      KrExecErrors->clear();
+    }
+    EXPECT_EQ(errors[1], errors[0]);
+    return errors[0];
+  }
+
+  KrStatementFactory factory;
+};
+
+TEST_F(HandlerCallsPathTest, ArgumentsParametersAndResultsAreTheWalksOwn) {
+  struct Case {
+    const char *what;
+    const char *body;
+    const char *handlers;
+    const char *noted;
+  };
+  const Case kCases[] = {
+      {"recursion", "  note fib(15)",
+       "function fib n\n  if n < 2 then return n\n  return fib(n - 1) + fib(n - 2)\nend fib\n", "610 610"},
+      {"more arguments than parameters", "  note f(1, 2 + 1, \"x\")",
+       "function f a\n  return paramCount() & \",\" & a & \",\" & param(3) & \",\" & the params\nend f\n",
+       "3,1,x,f(\"1\",\"3\",\"x\") 3,1,x,f(\"1\",\"3\",\"x\")"},
+      {"fewer arguments than parameters", "  note g(7)",
+       "function g a, b, c\n  return a & \"/\" & b & \"/\" & c & \"/\" & paramCount()\nend g\n", "7///1 7///1"},
+      {"text and number results", "  note h(true) & h(false) & h(false) + 1",
+       "function h x\n  if x then return \"ten\"\n  return 10\nend h\n", "ten1011 ten1011"},
+      {"by reference", "  put 1 into t\n  note inc(t) & \",\" & t",
+       "function inc @v\n  add 1 to v\n  return v\nend inc\n", "2,2 2,2"},
+      {"a command's result", "  twice 4\n  note the result & \",\" & it",
+       "on twice n\n  return n * 2\nend twice\n", "8, 8,"},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(heard(c.body, c.handlers), c.noted);
+  }
+}
+
+TEST_F(HandlerCallsPathTest, ARedefinedHandlerIsCalledAtTheNextCall) {
+  const char *body = "  note f()";
+  EXPECT_EQ(heard(body, "function f\n  return \"first\"\nend f\n"), "first first");
+  EXPECT_EQ(heard(body, "function f\n  return \"second\"\nend f\n"), "second second");
+}
+
+TEST_F(HandlerCallsPathTest, RunawayRecursionStopsWithItsError) {
+  // The guard measures the machine stack from here, as the program's entry
+  // has it measure from its own frame.
+  KrStackBase = __builtin_frame_address(0);
+  const std::string errors =
+      failed("  note deep(1)", "function deep n\n  return deep(n + 1)\nend deep\n");
+  KrStackBase = nullptr;
+  EXPECT_NE(("\n" + errors).find("\n" + std::to_string(kKrExecErrorRecursionTooDeep) + ","), std::string::npos)
+      << errors;
+}
+
+TEST_F(HandlerCallsPathTest, AnErrorInANestedCallReportsItsLine) {
+  // The unknown command is on line 8 of the script.
+  const std::string errors = failed("  note outer()",
+                                    "function outer\n  return inner() + 1\nend outer\n"
+                                    "function inner\n  nosuch\n  return 1\nend inner\n");
+  EXPECT_NE(errors.find(",8,"), std::string::npos) << errors;
+}
+
+}  // namespace
