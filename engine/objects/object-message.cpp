@@ -283,31 +283,26 @@ KrExecStatus KrObject::messageWithFourIntegers(__KrName *name, int32_t first, in
   return SendIntegers(this, name, values, 4);
 }
 
-namespace {
-
-// KrObject::handleMessage, with the handler of the object's own script given
-// or looked up. Inline in its two callers.
-[[gnu::always_inline]] inline KrExecStatus WalkPlainly(KrObject *object, uint32_t kind, __KrName *name,
-                                                       KrParameter *parameters, KrObject *passing,
-                                                       KrScriptHandler *own) {
-  KrExecStatus status = object->handleSelf(kind, name, parameters, own);
-  if (passing != nullptr && PassedOrNotHandled(status) && object->hasLiveParent()) {
-    KrMessagePathCache::hop(object->getParent(), object);
-    status = AfterPass(status, object->getParent()->handleMessage(kind, name, parameters, object));
-  }
-  if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(object);
-  return status;
-}
-
-}  // namespace
-
 KrExecStatus KrObject::handleOwnCall(uint32_t kind, __KrName *name, KrParameter *parameters,
                                      KrScriptHandler *handler) {
-  return WalkPlainly(this, kind, name, parameters, this, handler);
+  const KrExecStatus status = handleSelf(kind, name, parameters, handler);
+  // A handled call is done, whoever's rest of the path would come next.
+  if (status == kKrExecStatusNormal) return status;
+  return passOn(kind, name, parameters, this, status);
 }
 
 KrExecStatus KrObject::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
-  return WalkPlainly(this, kind, name, parameters, passing, nullptr);
+  return KrObject::passOn(kind, name, parameters, passing, handleSelf(kind, name, parameters));
+}
+
+KrExecStatus KrObject::passOn(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing,
+                              KrExecStatus status) {
+  if (passing != nullptr && PassedOrNotHandled(status) && hasLiveParent()) {
+    KrMessagePathCache::hop(getParent(), this);
+    status = AfterPass(status, getParent()->handleMessage(kind, name, parameters, this));
+  }
+  if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(this);
+  return status;
 }
 
 KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters, KrScriptHandler *own) {

@@ -536,8 +536,15 @@ class KrObject : public KrListNode {
   // The object's own and behaviours' handlers, then, when a passing object
   // is given, the parent's path. Cards, stacks and the root add their parts.
   virtual KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing);
-  // Whether the object's part of the path is its own script's and its
-  // behaviours' handlers and nothing more, as handleMessage's own.
+  // What handleMessage does after the object's own script and behaviours:
+  // with a passing object, the rest of the path when they passed or did not
+  // handle the message; the object becomes the error object of a failure. A
+  // class that changes it has a handleMessage of its own.
+  virtual KrExecStatus passOn(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing,
+                              KrExecStatus status);
+  // Whether a message path that meets nothing before the object's own
+  // handler does nothing else before it, until the path cache's generation
+  // moves on, so that a call may run the handler at once.
   virtual bool walksPlainly() const { return true; }
   // A call from the object's script whose walk the message path cache knows
   // to begin with the handler of that script: as handleMessage with the

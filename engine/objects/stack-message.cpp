@@ -56,7 +56,11 @@ KrExecStatus KrStack::handleMessage(uint32_t kind, __KrName *name, KrParameter *
     if (card != nullptr) KrMessagePathCardActive = 0;
   }
 
-  KrExecStatus status = handleSelf(kind, name, parameters);
+  return passOn(kind, name, parameters, passing, handleSelf(kind, name, parameters));
+}
+
+KrExecStatus KrStack::passOn(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing,
+                             KrExecStatus status) {
   const bool travels_on = passing != nullptr;
   if (m_external_handlers != nullptr && !m_external_handlers->isEmpty() &&
       (status == kKrExecStatusNotHandled || (status == kKrExecStatusPass && travels_on))) {

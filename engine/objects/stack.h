@@ -243,7 +243,9 @@ class KrStack : public KrObject {
   KrIOStatus load(KrStream *stream, uint32_t version) override;
   KrIOStatus loadExtendedData(KrObjectInputStream &stream, uint32_t version, uint32_t remaining) override;
   KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override;
-  bool walksPlainly() const override { return false; }
+  // The stack's externals, then the next in the path.
+  KrExecStatus passOn(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing,
+                      KrExecStatus status) override;
 
   // The stack's own operations, in their fixed order.
   virtual bool isOpaque() { return true; }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/dispatch.h"
+#include "engine/objects/external-handlers.h"
 #include "engine/objects/tests/scripted-tree.h"
 
 namespace {
@@ -136,7 +138,15 @@ TEST_F(MessagePathCacheTest, ACallOfTheObjectsOwnHandlerHearsEveryChange) {
   expectEachHeard({
       {"own handler", [&] { setScript(button, OWN(GREET("own"))); }, "own own"},
       {"own handler redefined", [&] { setScript(button, OWN(GREET("redefined"))); }, "redefined redefined"},
-      {"front script inserted", [&] { insertFront(); }, "front front"},
+      // Compiled by a message of its own, so that its insertion is all that
+      // changes next.
+      {"front script compiled",
+       [&] {
+         setScript(front, GREET("front"));
+         EXPECT_EQ(send(front, "greet"), kKrExecStatusNormal);
+       },
+       "redefined redefined"},
+      {"front script inserted", [&] { ASSERT_TRUE(KrScriptListAppend(KrFrontScripts, front)); }, "front front"},
       {"front script removed", [&] { removeFront(); }, "redefined redefined"},
       {"own handler passes", [&] { setScript(button, OWN("on greet\n  note \"own\"\n  pass greet\nend greet\n")); },
        "own stack own stack"},
@@ -157,6 +167,38 @@ TEST_F(MessagePathCacheTest, ACallOfTheObjectsOwnHandlerHearsEveryChange) {
       {"own handler removed", [&] { setScript(button, OWN("")); }, "stack stack"},
   });
 #undef OWN
+}
+
+// A stack's script calls its own greet, which passes: the rest of the path
+// is the stack's, its externals, which the call through the shortcut finds
+// in place, and then the libraries in use.
+TEST_F(MessagePathCacheTest, APassFromAStacksOwnHandlerGoesOnAlongTheStacksPath) {
+  KrStack *in_use[] = {library};
+  KrStacksInUse = in_use;
+  KrStacksInUseCount = 1;
+  setScript(library, GREET("library"));
+  setScript(stack, "on mouseUp\n  greet\nend mouseUp\non greet\n  note \"stack\"\n  pass greet\nend greet\n");
+  // The first send compiles the library's script, which the second walks
+  // past as it will be from then on.
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(send(stack, "mouseUp"), kKrExecStatusNormal);
+  static int external;
+  KrTheExternalHooks = {[](__KrString *) -> void * { return &external; }, [](void *) {},
+                        [](void *, KrObject *, uint32_t, __KrName *name, KrParameter *) {
+                          // The calls of note travel the path too.
+                          if (KrTestText(KrNameGetString(name)) == "greet") s_log.push_back("external");
+                          return kKrExecStatusNotHandled;
+                        },
+                        nullptr};
+  auto *externals = new KrExternalHandlerList;
+  KrAutoValue<__KrString> path(KrTestString("ext.dll"));
+  ASSERT_TRUE(externals->loadExternal(path.get()));
+  stack->setExternalHandlers(externals);
+  EXPECT_EQ(send(stack, "mouseUp"), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "stack library stack library stack external library");
+  stack->setExternalHandlers(nullptr);
+  KrTheExternalHooks = KrObjectsNoExternals();
+  KrStacksInUse = nullptr;
+  KrStacksInUseCount = 0;
 }
 
 // An error in the object's own handler, run at once, is reported as the
