@@ -283,29 +283,8 @@ KrExecStatus KrObject::messageWithFourIntegers(__KrName *name, int32_t first, in
   return SendIntegers(this, name, values, 4);
 }
 
-KrExecStatus KrObject::handleOwnCall(uint32_t kind, __KrName *name, KrParameter *parameters,
-                                     KrScriptHandler *handler) {
-  const KrExecStatus status = handleSelf(kind, name, parameters, handler);
-  // A handled call is done, whoever's rest of the path would come next.
-  if (status == kKrExecStatusNormal) return status;
-  return passOn(kind, name, parameters, this, status);
-}
-
-KrExecStatus KrObject::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
-  return KrObject::passOn(kind, name, parameters, passing, handleSelf(kind, name, parameters));
-}
-
-KrExecStatus KrObject::passOn(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing,
-                              KrExecStatus status) {
-  if (passing != nullptr && PassedOrNotHandled(status) && hasLiveParent()) {
-    KrMessagePathCache::hop(getParent(), this);
-    status = AfterPass(status, getParent()->handleMessage(kind, name, parameters, this));
-  }
-  if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(this);
-  return status;
-}
-
-KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters, KrScriptHandler *own) {
+[[gnu::always_inline]] inline KrExecStatus KrObject::runOwnPart(uint32_t kind, __KrName *name, KrParameter *parameters,
+                                                                 KrScriptHandler *own) {
   const bool target_was_live = KrTarget.getObject() != nullptr;
   // The count keeps the compiled script, and the object, alive while its
   // handlers run.
@@ -343,6 +322,33 @@ KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *pa
   if (PassedOrNotHandled(after) && target_was_live && KrTarget.getObject() == nullptr) return kKrExecStatusNormal;
   return status;
 }
+
+KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters) {
+  return runOwnPart(kind, name, parameters, nullptr);
+}
+
+KrExecStatus KrObject::handleOwnCall(uint32_t kind, __KrName *name, KrParameter *parameters,
+                                     KrScriptHandler *handler) {
+  const KrExecStatus status = runOwnPart(kind, name, parameters, handler);
+  // A handled call is done, whoever's rest of the path would come next.
+  if (status == kKrExecStatusNormal) return status;
+  return passOn(kind, name, parameters, this, status);
+}
+
+KrExecStatus KrObject::handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) {
+  return KrObject::passOn(kind, name, parameters, passing, handleSelf(kind, name, parameters));
+}
+
+KrExecStatus KrObject::passOn(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing,
+                              KrExecStatus status) {
+  if (passing != nullptr && PassedOrNotHandled(status) && hasLiveParent()) {
+    KrMessagePathCache::hop(getParent(), this);
+    status = AfterPass(status, getParent()->handleMessage(kind, name, parameters, this));
+  }
+  if (status == kKrExecStatusError && !KrErrorObject.isValid()) KrErrorObject.set(this);
+  return status;
+}
+
 
 KrExecStatus KrObject::handleInBehaviors(uint32_t kind, __KrName *name, KrParameter *parameters) {
   KrExecStatus status = kKrExecStatusNotHandled;

@@ -551,9 +551,8 @@ class KrObject : public KrListNode {
   // object passing it, the handler not looked up again.
   KrExecStatus handleOwnCall(uint32_t kind, __KrName *name, KrParameter *parameters, KrScriptHandler *handler);
   // One object's part of the path: its behaviours' before handlers, its own
-  // handler (the one given, or the one its script has), its behaviours'
-  // handlers and their after handlers.
-  KrExecStatus handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters, KrScriptHandler *own = nullptr);
+  // handler, its behaviours' handlers and their after handlers.
+  KrExecStatus handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters);
   KrExecStatus handleInBehaviors(uint32_t kind, __KrName *name, KrParameter *parameters);
   // Runs one handler of the object's own script, or of a behaviour's script
   // on the object's behalf, guarded against runaway recursion.
@@ -1060,6 +1059,9 @@ class KrObject : public KrListNode {
   KrNativeLayer *m_native_layer = nullptr;
 
  private:
+  // handleSelf's body, inline in it and in handleOwnCall, which gives the
+  // handler of the object's own script instead of a null to look it up.
+  KrExecStatus runOwnPart(uint32_t kind, __KrName *name, KrParameter *parameters, KrScriptHandler *own);
   bool acceptsFocus();
   void freeColors();
   void freePatterns();
