@@ -88,7 +88,9 @@ struct Spare {
   uint8_t *bytes = nullptr;
   uint32_t capacity = 0;
 
-  ~Spare() { KrMemoryDeleteArray(bytes); }
+  ~Spare() {
+    if (bytes != nullptr) KrMemoryDeleteArray(bytes);
+  }
   // The array for a key of the length: the spare when its capacity is the
   // one a new array would get, else a new one; null when none can be made.
   uint8_t *take(uint32_t key_length) {
@@ -102,10 +104,12 @@ struct Spare {
 // Empties the slot at `at`, keeping its key's array as the spare when one is
 // asked for and none is kept yet; then walks the rest of its run: a key
 // whose home slot does not lie after the gap, up to its own slot, moves into
-// the gap, which moves on to where the key was.
-void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
+// the gap, which moves on to where the key was. The empty slot that ends the
+// run, which the walk leaves as it was; the slot count when there is none.
+uint32_t Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   KrGCacheSlot *slots = cache->slots;
-  if (slots[at].key == nullptr) return;
+  const uint32_t count = cache->slot_count;
+  if (slots[at].key == nullptr) return count;
   cache->entry_count -= 1;
   cache->byte_count -= slots[at].key_length;
   if (x_spare != nullptr && x_spare->bytes == nullptr) {
@@ -116,9 +120,9 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   }
   slots[at] = {};
   cache->tags[at] = 0;
-  const uint32_t count = cache->slot_count;
   uint32_t next = Next(at, count);
-  for (uint32_t steps = 1; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
+  uint32_t steps = 1;
+  for (; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
     const uint32_t home = Home(slots[next].hash, count);
     const bool stays = at <= next ? home > at && home <= next : home > at || home <= next;
     if (stays) continue;
@@ -128,6 +132,7 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
     cache->tags[next] = 0;
     at = next;
   }
+  return steps < count ? next : count;
 }
 
 constexpr uint32_t kDrawsAhead = sizeof(KrGCache::drawn) / sizeof(uint32_t);
@@ -159,18 +164,64 @@ uint32_t TakeDraw(KrGCache *cache) {
 // keys inside them, and the runs the table keeps then grow until a probe
 // reads many slots. With the table at most half full, a draw holds a key
 // one time in two or more; after as many draws as slots, the walk is the
-// fallback. False when no slot holds a key.
-bool EvictRandom(KrGCache *cache, Spare *x_spare) {
+// fallback. False when no slot holds a key. r_run_end: the empty slot that
+// ended the evicted key's run (see Evict).
+bool EvictRandom(KrGCache *cache, Spare *x_spare, uint32_t &r_run_end) {
+  r_run_end = cache->slot_count;
   if (cache->entry_count == 0) return false;
   uint32_t at = TakeDraw(cache);
   for (uint32_t draws = 1; cache->slots[at].key == nullptr && draws < cache->slot_count; ++draws)
     at = TakeDraw(cache);
   for (uint32_t steps = 0; steps < cache->slot_count; ++steps, at = Next(at, cache->slot_count))
     if (cache->slots[at].key != nullptr) {
-      Evict(cache, at, x_spare);
+      r_run_end = Evict(cache, at, x_spare);
       return true;
     }
   return false;
+}
+
+// What a store does before its value: the evictions its bounds ask for and
+// the key put in the slot where its probe stops, unless it is there. A fetch
+// that missed hands on the empty slot where its probe stopped, `probed`
+// (else the slot count): while no eviction walks the run that ends there,
+// the keys before it stay where they were, and the probe need not be made
+// again. The slot, or the slot count when nothing could be stored.
+uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t probed) {
+  const uint32_t count = cache->slot_count;
+  if (count == 0) return count;
+  if (probed < count && cache->slots[probed].key != nullptr) probed = count;
+  Spare spare;
+  uint32_t run_end;
+  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, nullptr, run_end))
+    if (run_end == probed) probed = count;
+  if (cache->entry_count >= cache->maximum_entries && EvictRandom(cache, &spare, run_end) && run_end == probed)
+    probed = count;
+  bool found = false;
+  uint32_t at = probed;
+  if (at == count) at = Find(cache, hash, key, found);
+  const uint32_t key_length = KeyLength(key);
+  if (!found && (at == count || !Holds(cache->slots[at], hash, key))) {
+    uint8_t *owned = spare.take(key_length);
+    if (owned == nullptr) return count;
+    std::memcpy(owned, key.head, key.head_length);
+    if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
+    // With no free slot the key's own slot is taken over. A slot found empty
+    // may still hold another key whose value was zero: that key goes, so that
+    // it never reads this key's value.
+    if (at == count) at = Home(hash, count);
+    KrGCacheSlot *slot = &cache->slots[at];
+    if (slot->key == nullptr) {
+      cache->entry_count += 1;
+    } else {
+      cache->byte_count -= slot->key_length;
+      KrMemoryDeleteArray(slot->key);
+    }
+    slot->hash = hash;
+    slot->key = owned;
+    slot->key_length = key_length;
+    cache->byte_count += key_length;
+  }
+  return at;
 }
 
 }  // namespace
@@ -254,51 +305,34 @@ uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length) {
 
 const uint8_t *KrGCacheFetch(const KrGCache *cache, const KrGCacheKey &key, uint32_t hash) {
   if (cache == nullptr) return nullptr;
-  // A miss is followed by a store, which at the bound frees the key that
-  // its eviction walk reaches first.
+  bool found;
+  const uint32_t at = Find(cache, hash, key, found);
+  return found ? cache->slots[at].value : nullptr;
+}
+
+const uint8_t *KrGCacheFetchOrPlace(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t &r_slot) {
+  r_slot = cache != nullptr ? cache->slot_count : 0;
+  if (cache == nullptr) return nullptr;
+  // At the bound the store's eviction frees the key that its walk reaches
+  // first, unless its array becomes the new key's.
   if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0)
     __builtin_prefetch(cache->slots[cache->drawn[cache->next_draw]].key);
   bool found;
   const uint32_t at = Find(cache, hash, key, found);
   if (found) return cache->slots[at].value;
-  // The store that follows a miss writes the slot where the probe stopped:
-  // it is fetched while the text is measured.
-  if (at < cache->slot_count) __builtin_prefetch(&cache->slots[at], 1);
+  r_slot = Place(cache, key, hash, at);
   return nullptr;
 }
 
 void KrGCacheStore(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, const void *value,
                    uint32_t value_length) {
-  if (cache == nullptr || cache->slot_count == 0) return;
+  if (cache == nullptr) return;
+  KrGCacheSetValue(cache, Place(cache, key, hash, cache->slot_count), hash, value, value_length);
+}
+
+void KrGCacheSetValue(KrGCache *cache, uint32_t slot, uint32_t hash, const void *value, uint32_t value_length) {
+  if (cache == nullptr || slot >= cache->slot_count) return;
   if (value_length > 8) value_length = 8;
-  Spare spare;
-  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, nullptr)) {
-  }
-  if (cache->entry_count >= cache->maximum_entries) EvictRandom(cache, &spare);
-  bool found;
-  uint32_t at = Find(cache, hash, key, found);
-  const uint32_t key_length = KeyLength(key);
-  if (!found && (at == cache->slot_count || !Holds(cache->slots[at], hash, key))) {
-    uint8_t *owned = spare.take(key_length);
-    if (owned == nullptr) return;
-    std::memcpy(owned, key.head, key.head_length);
-    if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
-    // With no free slot the key's own slot is taken over. A slot found empty
-    // may still hold another key whose value was zero: that key goes, so that
-    // it never reads this key's value.
-    if (at == cache->slot_count) at = Home(hash, cache->slot_count);
-    KrGCacheSlot *slot = &cache->slots[at];
-    if (slot->key == nullptr) {
-      cache->entry_count += 1;
-    } else {
-      cache->byte_count -= slot->key_length;
-      KrMemoryDeleteArray(slot->key);
-    }
-    slot->hash = hash;
-    slot->key = owned;
-    slot->key_length = key_length;
-    cache->byte_count += key_length;
-  }
   // The value is put together in a register from loads of the caller's
   // bytes, and its tag taken from it: a wide load of narrower stores just
   // made would wait for them.
@@ -309,6 +343,6 @@ void KrGCacheStore(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, const
   } else {
     for (uint32_t i = 0; i < value_length; ++i) stored |= uint64_t(bytes[i]) << i * 8;
   }
-  std::memcpy(cache->slots[at].value, &stored, 8);
-  cache->tags[at] = stored == 0 ? 0 : TagOf(hash);
+  std::memcpy(cache->slots[slot].value, &stored, 8);
+  cache->tags[slot] = stored == 0 ? 0 : TagOf(hash);
 }

@@ -61,6 +61,15 @@ uint64_t KrGCacheHashWords(uint64_t state, uint64_t first, uint64_t second);
 uint32_t KrGCacheHashFinish(uint64_t state);
 // The stored value, or null.
 const uint8_t *KrGCacheFetch(const KrGCache *cache, const KrGCacheKey &key, uint32_t hash);
+// A fetch that, on a miss, does what a store of the key does before its
+// value: the key is placed, and r_slot names its slot for KrGCacheSetValue,
+// or is the slot count when it could not be. The same as a fetch and, after
+// a miss, a store, when nothing else reaches the cache in between, with one
+// probe less: a store probes again only where its eviction moved keys of
+// the run the fetch probed. A placed key reads as absent until its value is
+// set.
+const uint8_t *KrGCacheFetchOrPlace(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t &r_slot);
+void KrGCacheSetValue(KrGCache *cache, uint32_t slot, uint32_t hash, const void *value, uint32_t value_length);
 // The key is copied; when no memory can be had for the copy, nothing is
 // stored.
 void KrGCacheStore(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, const void *value, uint32_t value_length);

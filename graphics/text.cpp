@@ -43,7 +43,9 @@ struct Units {
       units = copy;
     }
   }
-  ~Units() { KrMemoryDeleteArray(copy); }
+  ~Units() {
+    if (copy != nullptr) KrMemoryDeleteArray(copy);
+  }
 };
 
 float MeasureUncached(const void *text, uint32_t byte_length, const KrGFont &font) {
@@ -136,12 +138,13 @@ float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byt
   if (byte_length > kLongestCachedText || s_cache == nullptr) return MeasureUncached(text, byte_length, font);
   const TextKey key(text, byte_length, font, transform);
   float width;
-  if (const uint8_t *found = KrGCacheFetch(s_cache, key.key(text), key.hash)) {
+  uint32_t slot;
+  if (const uint8_t *found = KrGCacheFetchOrPlace(s_cache, key.key(text), key.hash, slot)) {
     std::memcpy(&width, found, 4);
     return width;
   }
   width = MeasureUncached(text, byte_length, font);
-  KrGCacheStore(s_cache, key.key(text), key.hash, &width, 4);
+  KrGCacheSetValue(s_cache, slot, key.hash, &width, 4);
   return width;
 }
 
