@@ -184,8 +184,11 @@ class KrSegment : public KrListNode {
 // this between every two characters, so a pair of ASCII characters, where a
 // break lies only before white space, is answered without a call.
 bool KrTextCanBreakBetweenUnicode(uint32_t before, uint32_t after);
+// The ASCII white space a break comes before: space, tab to carriage return.
+inline bool KrTextIsAsciiBreakSpace(uint32_t codepoint) {
+  return codepoint < 64 && ((uint64_t(1) << ' ' | uint64_t(0x1F) << '\t') >> codepoint & 1) != 0;
+}
 inline bool KrTextCanBreakBetween(uint32_t before, uint32_t after) {
   if (before >= 0x80 || after >= 0x80) return KrTextCanBreakBetweenUnicode(before, after);
-  auto white = [](uint32_t codepoint) { return codepoint == ' ' || (codepoint >= '\t' && codepoint <= '\r'); };
-  return !white(before) && white(after);
+  return !KrTextIsAsciiBreakSpace(before) && KrTextIsAsciiBreakSpace(after);
 }

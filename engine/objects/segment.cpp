@@ -117,10 +117,15 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
     uint32_t previous = units.codepointAt(piece_end);
     for (;;) {
       // Between two ASCII units the next code point is the next unit, and
-      // the break rule needs no tables.
+      // the break rule needs no tables: after white space none comes before
+      // the next unit that is not, and then none before the next white
+      // space, where one does.
       if (previous < 0x80) {
         const char16_t *unit = units.at(piece_end + 1), *last = units.at(end);
-        while (unit < last && *unit < 0x80 && !KrTextCanBreakBetween(previous, *unit)) previous = *unit++;
+        if (KrTextIsAsciiBreakSpace(previous))
+          while (unit < last && *unit < 0x80 && KrTextIsAsciiBreakSpace(*unit)) ++unit;
+        while (unit < last && *unit < 0x80 && !KrTextIsAsciiBreakSpace(*unit)) ++unit;
+        if (unit > units.at(piece_end + 1)) previous = unit[-1];
         piece_end = int32_t(end - (last - unit)) - 1;
         if (unit < last && *unit < 0x80) {
           piece_end += 1;
