@@ -33,10 +33,26 @@ uint8_t TagOf(uint32_t hash) {
 
 uint32_t KeyLength(const KrGCacheKey &key) { return key.head_length + key.tail_length; }
 
+// Equal runs of bytes, compared a word at a time and the last word read
+// overlapping the one before: keys are a few words long, and a call to the
+// C library's compare would cost more than the comparing.
+bool SameBytes(const uint8_t *a, const uint8_t *b, uint32_t length) {
+  using KrGCacheHashing::Load;
+  if (length >= 8) {
+    for (; length > 8; a += 8, b += 8, length -= 8)
+      if (Load(a) != Load(b)) return false;
+    return Load(a + length - 8) == Load(b + length - 8);
+  }
+  if (length >= 4) return Load32(a) == Load32(b) && Load32(a + length - 4) == Load32(b + length - 4);
+  for (uint32_t i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool Holds(const KrGCacheSlot &slot, uint32_t hash, const KrGCacheKey &key) {
   return slot.key != nullptr && slot.hash == hash && slot.key_length == KeyLength(key) &&
-         std::memcmp(slot.key, key.head, key.head_length) == 0 &&
-         (key.tail_length == 0 || std::memcmp(slot.key + key.head_length, key.tail, key.tail_length) == 0);
+         SameBytes(slot.key, key.head, key.head_length) &&
+         SameBytes(slot.key + key.head_length, key.tail, key.tail_length);
 }
 
 // The slot where the key's probe stops: the one holding it (r_found), or the

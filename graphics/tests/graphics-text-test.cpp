@@ -75,6 +75,27 @@ TEST(GraphicsCacheTest, AKeyInPartsIsStoredAsOneRunOfBytes) {
   KrGCacheDestroy(cache);
 }
 
+TEST(GraphicsCacheTest, KeysOfOneHashDifferingInAnyByteAreToldApart) {
+  KrGCache *cache;
+  ASSERT_TRUE(KrGCacheCreate(64, 32, 100000, cache));
+  const uint32_t hash = 0x9ABCDEF0;
+  for (uint32_t length = 1; length <= 40; ++length) {
+    const std::string stored(length, 'a');
+    const uint64_t value = length;
+    KrGCacheStore(cache, reinterpret_cast<const uint8_t *>(stored.data()), length, hash, &value, 8);
+    for (uint32_t at = 0; at < length; ++at) {
+      std::string other = stored;
+      other[at] = 'b';
+      EXPECT_EQ(KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(other.data()), length, hash), nullptr)
+          << length << " bytes, differing at " << at;
+    }
+    const uint8_t *found = KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(stored.data()), length, hash);
+    ASSERT_NE(found, nullptr) << length;
+    EXPECT_EQ(found[0], length);
+  }
+  KrGCacheDestroy(cache);
+}
+
 TEST(GraphicsCacheTest, EvictionKeepsWithinItsBounds) {
   KrGCache *cache;
   ASSERT_TRUE(KrGCacheCreate(16, 8, 16 * 24 + 32 + 40, cache));
