@@ -36,7 +36,7 @@ uint32_t KeyLength(const KrGCacheKey &key) { return key.head_length + key.tail_l
 // Equal runs of bytes, compared a word at a time and the last word read
 // overlapping the one before: keys are a few words long, and a call to the
 // C library's compare would cost more than the comparing.
-bool SameBytes(const uint8_t *a, const uint8_t *b, uint32_t length) {
+inline bool SameBytes(const uint8_t *a, const uint8_t *b, uint32_t length) {
   using KrGCacheHashing::Load;
   if (length >= 8) {
     for (; length > 8; a += 8, b += 8, length -= 8)
@@ -49,7 +49,7 @@ bool SameBytes(const uint8_t *a, const uint8_t *b, uint32_t length) {
   return true;
 }
 
-bool Holds(const KrGCacheSlot &slot, uint32_t hash, const KrGCacheKey &key) {
+inline __attribute__((always_inline)) bool Holds(const KrGCacheSlot &slot, uint32_t hash, const KrGCacheKey &key) {
   return slot.key != nullptr && slot.hash == hash && slot.key_length == KeyLength(key) &&
          SameBytes(slot.key, key.head, key.head_length) &&
          SameBytes(slot.key + key.head_length, key.tail, key.tail_length);
@@ -285,13 +285,13 @@ const uint8_t *KrGCacheFetch(const KrGCache *cache, const KrGCacheKey &key, uint
 const uint8_t *KrGCacheFetchOrPlace(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t &r_slot) {
   r_slot = cache != nullptr ? cache->slot_count : 0;
   if (cache == nullptr) return nullptr;
-  // At the bound the store's eviction frees the key that its walk reaches
-  // first, unless its array becomes the new key's.
-  if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0)
-    __builtin_prefetch(cache->slots[cache->drawn[cache->next_draw]].key);
   bool found;
   const uint32_t at = Find(cache, hash, key, found);
   if (found) return cache->slots[at].value;
+  // At the bound the store's eviction takes the array of the key that its
+  // walk reaches first for the new key, which is copied into it.
+  if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0)
+    __builtin_prefetch(cache->slots[cache->drawn[cache->next_draw]].key, 1);
   r_slot = Place(cache, key, hash, at);
   return nullptr;
 }
