@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/layout-node-pool.h"
 #include "engine/objects/list-node.h"
 
 class KrBlock;
@@ -20,6 +21,7 @@ class KrLine : public KrListNode {
   explicit KrLine(KrParagraph *paragraph) : m_paragraph(paragraph) {}
   KrLine(const KrLine &) = delete;
   KrLine &operator=(const KrLine &) = delete;
+  KR_LAYOUT_NODE_POOLED(KrLine)
 
   KrLine *next() const { return static_cast<KrLine *>(nextNode()); }
   KrLine *previous() const { return static_cast<KrLine *>(previousNode()); }
@@ -120,6 +122,7 @@ class KrSegment : public KrListNode {
   explicit KrSegment(KrLine *line, uint16_t padding = 0) : m_line(line), m_padding(padding) {}
   KrSegment(const KrSegment &) = delete;
   KrSegment &operator=(const KrSegment &) = delete;
+  KR_LAYOUT_NODE_POOLED(KrSegment)
 
   KrSegment *next() const { return static_cast<KrSegment *>(nextNode()); }
   KrSegment *previous() const { return static_cast<KrSegment *>(previousNode()); }
