@@ -11,6 +11,7 @@
 #include <unicode/ubrk.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include "bench/bench-support.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/font.h"
+#include "engine/objects/line.h"
 #include "engine/objects/paragraph.h"
 #include "foundation/name.h"
 #include "foundation/string.h"
@@ -130,6 +132,39 @@ struct Corpus {
   }
 };
 
+// A 32-bit FNV-1a sum of every line's range and width and every block's
+// start and width, over the whole corpus as last laid out: a change to the
+// layout's speed must leave it as it was.
+uint32_t LayoutChecksum(const Corpus &corpus) {
+  uint32_t sum = 2166136261u;
+  auto add = [&sum](uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8) sum = (sum ^ ((word >> shift) & 0xFF)) * 16777619u;
+  };
+  auto bits = [](float value) {
+    uint32_t word;
+    std::memcpy(&word, &value, 4);
+    return word;
+  };
+  for (KrParagraph *paragraph : corpus.paragraphs) {
+    const KrLine *first = paragraph->getLines(), *line = first;
+    do {
+      int32_t start, length;
+      line->getRange(start, length);
+      add(uint32_t(start));
+      add(uint32_t(length));
+      add(bits(line->getWidthFloat()));
+      line = line->next();
+    } while (line != first);
+    KrBlock *blocks = paragraph->getBlocks(), *block = blocks;
+    do {
+      add(uint32_t(block->getStart()));
+      add(bits(block->getWidth(false)));
+      block = block->next();
+    } while (block != blocks);
+  }
+  return sum;
+}
+
 Corpus &TheCorpus(bool natural) {
   static Corpus *corpora[2] = {};
   if (corpora[natural] == nullptr) corpora[natural] = new Corpus(natural);
@@ -162,6 +197,7 @@ void ParagraphLayout(benchmark::State &state, bool natural) {
         benchmark::DoNotOptimize(found);
       });
   ubrk_close(breaks);
+  state.counters["checksum"] = double(LayoutChecksum(corpus));
   state.SetBytesProcessed(int64_t(state.iterations()) * 1000000 * 2);
 }
 void BM_ParagraphLayoutNaturalWords(benchmark::State &state) { ParagraphLayout(state, true); }

@@ -14,25 +14,8 @@
 namespace {
 
 constexpr uint32_t kSlotBytes = 24, kTableBytes = 32;
-constexpr uint64_t kMixers[] = {0x9E3779B97F4A7C15u, 0xA0761D6478BD642Fu, 0xE7037ED1A0B428DBu, 0x8EBC6AF09C88C6E3u};
 
-uint64_t Load(const uint8_t *bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  return word;
-}
-
-uint32_t Load32(const uint8_t *bytes) {
-  uint32_t word;
-  std::memcpy(&word, bytes, 4);
-  return word;
-}
-
-// The two halves of the full product folded together.
-uint64_t Mix(uint64_t a, uint64_t b) {
-  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-  return uint64_t(product) ^ uint64_t(product >> 64);
-}
+using KrGCacheHashing::Load32;
 
 uint32_t Next(uint32_t at, uint32_t count) { return at + 1 == count ? 0 : at + 1; }
 
@@ -50,10 +33,26 @@ uint8_t TagOf(uint32_t hash) {
 
 uint32_t KeyLength(const KrGCacheKey &key) { return key.head_length + key.tail_length; }
 
-bool Holds(const KrGCacheSlot &slot, uint32_t hash, const KrGCacheKey &key) {
+// Equal runs of bytes, compared a word at a time and the last word read
+// overlapping the one before: keys are a few words long, and a call to the
+// C library's compare would cost more than the comparing.
+inline bool SameBytes(const uint8_t *a, const uint8_t *b, uint32_t length) {
+  using KrGCacheHashing::Load;
+  if (length >= 8) {
+    for (; length > 8; a += 8, b += 8, length -= 8)
+      if (Load(a) != Load(b)) return false;
+    return Load(a + length - 8) == Load(b + length - 8);
+  }
+  if (length >= 4) return Load32(a) == Load32(b) && Load32(a + length - 4) == Load32(b + length - 4);
+  for (uint32_t i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+inline __attribute__((always_inline)) bool Holds(const KrGCacheSlot &slot, uint32_t hash, const KrGCacheKey &key) {
   return slot.key != nullptr && slot.hash == hash && slot.key_length == KeyLength(key) &&
-         std::memcmp(slot.key, key.head, key.head_length) == 0 &&
-         (key.tail_length == 0 || std::memcmp(slot.key + key.head_length, key.tail, key.tail_length) == 0);
+         SameBytes(slot.key, key.head, key.head_length) &&
+         SameBytes(slot.key + key.head_length, key.tail, key.tail_length);
 }
 
 // The slot where the key's probe stops: the one holding it (r_found), or the
@@ -88,7 +87,9 @@ struct Spare {
   uint8_t *bytes = nullptr;
   uint32_t capacity = 0;
 
-  ~Spare() { KrMemoryDeleteArray(bytes); }
+  ~Spare() {
+    if (bytes != nullptr) KrMemoryDeleteArray(bytes);
+  }
   // The array for a key of the length: the spare when its capacity is the
   // one a new array would get, else a new one; null when none can be made.
   uint8_t *take(uint32_t key_length) {
@@ -102,10 +103,12 @@ struct Spare {
 // Empties the slot at `at`, keeping its key's array as the spare when one is
 // asked for and none is kept yet; then walks the rest of its run: a key
 // whose home slot does not lie after the gap, up to its own slot, moves into
-// the gap, which moves on to where the key was.
-void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
+// the gap, which moves on to where the key was. The empty slot that ends the
+// run, which the walk leaves as it was; the slot count when there is none.
+uint32_t Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   KrGCacheSlot *slots = cache->slots;
-  if (slots[at].key == nullptr) return;
+  const uint32_t count = cache->slot_count;
+  if (slots[at].key == nullptr) return count;
   cache->entry_count -= 1;
   cache->byte_count -= slots[at].key_length;
   if (x_spare != nullptr && x_spare->bytes == nullptr) {
@@ -116,9 +119,9 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
   }
   slots[at] = {};
   cache->tags[at] = 0;
-  const uint32_t count = cache->slot_count;
   uint32_t next = Next(at, count);
-  for (uint32_t steps = 1; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
+  uint32_t steps = 1;
+  for (; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
     const uint32_t home = Home(slots[next].hash, count);
     const bool stays = at <= next ? home > at && home <= next : home > at || home <= next;
     if (stays) continue;
@@ -128,6 +131,7 @@ void Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
     cache->tags[next] = 0;
     at = next;
   }
+  return steps < count ? next : count;
 }
 
 constexpr uint32_t kDrawsAhead = sizeof(KrGCache::drawn) / sizeof(uint32_t);
@@ -159,18 +163,64 @@ uint32_t TakeDraw(KrGCache *cache) {
 // keys inside them, and the runs the table keeps then grow until a probe
 // reads many slots. With the table at most half full, a draw holds a key
 // one time in two or more; after as many draws as slots, the walk is the
-// fallback. False when no slot holds a key.
-bool EvictRandom(KrGCache *cache, Spare *x_spare) {
+// fallback. False when no slot holds a key. r_run_end: the empty slot that
+// ended the evicted key's run (see Evict).
+bool EvictRandom(KrGCache *cache, Spare *x_spare, uint32_t &r_run_end) {
+  r_run_end = cache->slot_count;
   if (cache->entry_count == 0) return false;
   uint32_t at = TakeDraw(cache);
   for (uint32_t draws = 1; cache->slots[at].key == nullptr && draws < cache->slot_count; ++draws)
     at = TakeDraw(cache);
   for (uint32_t steps = 0; steps < cache->slot_count; ++steps, at = Next(at, cache->slot_count))
     if (cache->slots[at].key != nullptr) {
-      Evict(cache, at, x_spare);
+      r_run_end = Evict(cache, at, x_spare);
       return true;
     }
   return false;
+}
+
+// What a store does before its value: the evictions its bounds ask for and
+// the key put in the slot where its probe stops, unless it is there. A fetch
+// that missed hands on the empty slot where its probe stopped, `probed`
+// (else the slot count): while no eviction walks the run that ends there,
+// the keys before it stay where they were, and the probe need not be made
+// again. The slot, or the slot count when nothing could be stored.
+uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t probed) {
+  const uint32_t count = cache->slot_count;
+  if (count == 0) return count;
+  if (probed < count && cache->slots[probed].key != nullptr) probed = count;
+  Spare spare;
+  uint32_t run_end;
+  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, nullptr, run_end))
+    if (run_end == probed) probed = count;
+  if (cache->entry_count >= cache->maximum_entries && EvictRandom(cache, &spare, run_end) && run_end == probed)
+    probed = count;
+  bool found = false;
+  uint32_t at = probed;
+  if (at == count) at = Find(cache, hash, key, found);
+  const uint32_t key_length = KeyLength(key);
+  if (!found && (at == count || !Holds(cache->slots[at], hash, key))) {
+    uint8_t *owned = spare.take(key_length);
+    if (owned == nullptr) return count;
+    std::memcpy(owned, key.head, key.head_length);
+    if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
+    // With no free slot the key's own slot is taken over. A slot found empty
+    // may still hold another key whose value was zero: that key goes, so that
+    // it never reads this key's value.
+    if (at == count) at = Home(hash, count);
+    KrGCacheSlot *slot = &cache->slots[at];
+    if (slot->key == nullptr) {
+      cache->entry_count += 1;
+    } else {
+      cache->byte_count -= slot->key_length;
+      KrMemoryDeleteArray(slot->key);
+    }
+    slot->hash = hash;
+    slot->key = owned;
+    slot->key_length = key_length;
+    cache->byte_count += key_length;
+  }
+  return at;
 }
 
 }  // namespace
@@ -221,84 +271,40 @@ void KrGCacheDestroy(KrGCache *cache) {
   KrMemoryDelete(cache);
 }
 
-// Sixteen bytes a step through one wide multiply: keys are texts of a word
-// or a few with a 30-byte tail, hashed on every measuring, so a hash a byte
-// at a time would cost more than the probe.
-uint64_t KrGCacheHashBytes(uint64_t seed, const uint8_t *bytes, uint32_t length) {
-  seed ^= kMixers[0] ^ length;
-  uint32_t left = length;
-  for (; left > 16; bytes += 16, left -= 16) seed = Mix(Load(bytes) ^ kMixers[1], Load(bytes + 8) ^ seed);
-  // The last bytes are read in overlapping loads, never copied to the stack
-  // and read back, where the wide load would wait for the narrow stores.
-  uint64_t first = 0, second = 0;
-  if (left > 8) {
-    first = Load(bytes);
-    second = Load(bytes + left - 8);
-  } else if (left >= 4) {
-    first = uint64_t(Load32(bytes)) << 32 | Load32(bytes + left - 4);
-  } else if (left > 0) {
-    first = uint64_t(bytes[0]) << 16 | uint64_t(bytes[left / 2]) << 8 | bytes[left - 1];
-  }
-  return Mix(first ^ kMixers[2], second ^ seed);
-}
-
-uint64_t KrGCacheHashWords(uint64_t state, uint64_t first, uint64_t second) {
-  return Mix(first ^ state ^ kMixers[1], second ^ kMixers[2]);
-}
-
-uint32_t KrGCacheHashFinish(uint64_t state) { return uint32_t(Mix(state ^ kMixers[1], kMixers[3])); }
-
 uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length) {
   return KrGCacheHashFinish(KrGCacheHashBytes(0, key, key_length));
 }
 
 const uint8_t *KrGCacheFetch(const KrGCache *cache, const KrGCacheKey &key, uint32_t hash) {
   if (cache == nullptr) return nullptr;
-  // A miss is followed by a store, which at the bound frees the key that
-  // its eviction walk reaches first.
-  if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0)
-    __builtin_prefetch(cache->slots[cache->drawn[cache->next_draw]].key);
+  bool found;
+  const uint32_t at = Find(cache, hash, key, found);
+  return found ? cache->slots[at].value : nullptr;
+}
+
+const uint8_t *KrGCacheFetchOrPlace(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t &r_slot) {
+  r_slot = cache != nullptr ? cache->slot_count : 0;
+  if (cache == nullptr) return nullptr;
   bool found;
   const uint32_t at = Find(cache, hash, key, found);
   if (found) return cache->slots[at].value;
-  // The store that follows a miss writes the slot where the probe stopped:
-  // it is fetched while the text is measured.
-  if (at < cache->slot_count) __builtin_prefetch(&cache->slots[at], 1);
+  // At the bound the store's eviction takes the array of the key that its
+  // walk reaches first for the new key, which is copied into it.
+  if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0)
+    __builtin_prefetch(cache->slots[cache->drawn[cache->next_draw]].key, 1);
+  r_slot = Place(cache, key, hash, at);
   return nullptr;
 }
 
 void KrGCacheStore(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, const void *value,
                    uint32_t value_length) {
-  if (cache == nullptr || cache->slot_count == 0) return;
+  if (cache == nullptr) return;
+  KrGCacheSetValue(cache, Place(cache, key, hash, cache->slot_count), hash, value, value_length);
+}
+
+void KrGCacheSetValue(KrGCache *cache, uint32_t slot, uint32_t hash, const void *value, uint32_t value_length) {
+  if (cache == nullptr || slot >= cache->slot_count) return;
   if (value_length > 8) value_length = 8;
-  Spare spare;
-  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, nullptr)) {
-  }
-  if (cache->entry_count >= cache->maximum_entries) EvictRandom(cache, &spare);
-  bool found;
-  uint32_t at = Find(cache, hash, key, found);
-  const uint32_t key_length = KeyLength(key);
-  if (!found && (at == cache->slot_count || !Holds(cache->slots[at], hash, key))) {
-    uint8_t *owned = spare.take(key_length);
-    if (owned == nullptr) return;
-    std::memcpy(owned, key.head, key.head_length);
-    if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
-    // With no free slot the key's own slot is taken over. A slot found empty
-    // may still hold another key whose value was zero: that key goes, so that
-    // it never reads this key's value.
-    if (at == cache->slot_count) at = Home(hash, cache->slot_count);
-    KrGCacheSlot *slot = &cache->slots[at];
-    if (slot->key == nullptr) {
-      cache->entry_count += 1;
-    } else {
-      cache->byte_count -= slot->key_length;
-      KrMemoryDeleteArray(slot->key);
-    }
-    slot->hash = hash;
-    slot->key = owned;
-    slot->key_length = key_length;
-    cache->byte_count += key_length;
-  }
   // The value is put together in a register from loads of the caller's
   // bytes, and its tag taken from it: a wide load of narrower stores just
   // made would wait for them.
@@ -309,6 +315,6 @@ void KrGCacheStore(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, const
   } else {
     for (uint32_t i = 0; i < value_length; ++i) stored |= uint64_t(bytes[i]) << i * 8;
   }
-  std::memcpy(cache->slots[at].value, &stored, 8);
-  cache->tags[at] = stored == 0 ? 0 : TagOf(hash);
+  std::memcpy(cache->slots[slot].value, &stored, 8);
+  cache->tags[slot] = stored == 0 ? 0 : TagOf(hash);
 }

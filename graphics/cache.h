@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// A hash in steps, for a key whose parts are fields rather than bytes.
+#include "graphics/cache-hash.h"
+
 // A key handed over in two parts, a head and a tail, that the table stores
 // as one run of bytes: the text cache's key is the text followed by a few
 // fields of its font, which need not be copied beside the text to be looked
@@ -54,13 +57,17 @@ struct KrGCache {
 void KrGCacheDestroy(KrGCache *cache);
 void KrGCacheFlush(KrGCache *cache);
 uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length);
-// A hash in steps, for a key whose parts are fields rather than bytes: the
-// bytes from a seed, words folded in, then the 32-bit hash.
-uint64_t KrGCacheHashBytes(uint64_t seed, const uint8_t *bytes, uint32_t length);
-uint64_t KrGCacheHashWords(uint64_t state, uint64_t first, uint64_t second);
-uint32_t KrGCacheHashFinish(uint64_t state);
 // The stored value, or null.
 const uint8_t *KrGCacheFetch(const KrGCache *cache, const KrGCacheKey &key, uint32_t hash);
+// A fetch that, on a miss, does what a store of the key does before its
+// value: the key is placed, and r_slot names its slot for KrGCacheSetValue,
+// or is the slot count when it could not be. The same as a fetch and, after
+// a miss, a store, when nothing else reaches the cache in between, with one
+// probe less: a store probes again only where its eviction moved keys of
+// the run the fetch probed. A placed key reads as absent until its value is
+// set.
+const uint8_t *KrGCacheFetchOrPlace(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t &r_slot);
+void KrGCacheSetValue(KrGCache *cache, uint32_t slot, uint32_t hash, const void *value, uint32_t value_length);
 // The key is copied; when no memory can be had for the copy, nothing is
 // stored.
 void KrGCacheStore(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, const void *value, uint32_t value_length);

@@ -43,7 +43,9 @@ struct Units {
       units = copy;
     }
   }
-  ~Units() { KrMemoryDeleteArray(copy); }
+  ~Units() {
+    if (copy != nullptr) KrMemoryDeleteArray(copy);
+  }
 };
 
 float MeasureUncached(const void *text, uint32_t byte_length, const KrGFont &font) {
@@ -104,9 +106,31 @@ void KrGContextDrawPlatformText(KrGContext *context, const void *text, uint32_t 
 
 namespace {
 
-// The cache key of one measuring and its hash. The tail's fields are
-// hashed as they are, not read back from the tail just written, where each
-// load would wait for the narrow stores it spans.
+// The font's part of the key's hash, hashed once for a run of measurings
+// in one font: its handle, size and flags, and the transform's linear part.
+struct FontPart {
+  uint64_t handle = 0;
+  uint16_t size = 0;
+  uint64_t linear[2] = {};
+  uint64_t state = 0;
+  bool made = false;
+};
+FontPart s_font_part;
+
+uint64_t FontState(uint64_t handle, uint16_t size, const uint64_t (&linear)[2]) {
+  FontPart &part = s_font_part;
+  if (!part.made || part.handle != handle || part.size != size || part.linear[0] != linear[0] ||
+      part.linear[1] != linear[1]) {
+    part = {handle, size, {linear[0], linear[1]}, 0, true};
+    part.state = KrGCacheHashWords(KrGCacheHashWords(0, handle, size), linear[0], linear[1]);
+  }
+  return part.state;
+}
+
+// The cache key of one measuring and its hash: the text's bytes hashed from
+// the font's part. The tail's fields are hashed as they are, not read back
+// from the tail just written, where each load would wait for the narrow
+// stores it spans.
 struct TextKey {
   KeyTail tail;
   uint32_t hash;
@@ -118,9 +142,8 @@ struct TextKey {
     tail = {byte_length, handle, size, {transform.a, transform.b, transform.c, transform.d}};
     uint64_t linear[2];
     std::memcpy(linear, &transform.a, sizeof linear);
-    uint64_t state = KrGCacheHashBytes(0, static_cast<const uint8_t *>(text), byte_length);
-    state = KrGCacheHashWords(state, handle, uint64_t(size) << 32 | byte_length);
-    hash = KrGCacheHashFinish(KrGCacheHashWords(state, linear[0], linear[1]));
+    hash = KrGCacheHashFinish(
+        KrGCacheHashBytes(FontState(handle, size, linear), static_cast<const uint8_t *>(text), byte_length));
   }
   KrGCacheKey key(const void *text) const {
     return {static_cast<const uint8_t *>(text), tail.length, reinterpret_cast<const uint8_t *>(&tail), kKeyTail};
@@ -136,12 +159,13 @@ float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byt
   if (byte_length > kLongestCachedText || s_cache == nullptr) return MeasureUncached(text, byte_length, font);
   const TextKey key(text, byte_length, font, transform);
   float width;
-  if (const uint8_t *found = KrGCacheFetch(s_cache, key.key(text), key.hash)) {
+  uint32_t slot;
+  if (const uint8_t *found = KrGCacheFetchOrPlace(s_cache, key.key(text), key.hash, slot)) {
     std::memcpy(&width, found, 4);
     return width;
   }
   width = MeasureUncached(text, byte_length, font);
-  KrGCacheStore(s_cache, key.key(text), key.hash, &width, 4);
+  KrGCacheSetValue(s_cache, slot, key.hash, &width, 4);
   return width;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/layout-node-pool.h"
 #include "engine/objects/list-node.h"
 #include "engine/runtime/stream-status.h"
 #include "engine/runtime/engine-globals.h"
@@ -116,6 +117,7 @@ class KrBlock : public KrListNode {
   // nothing of the layout and not open.
   KrBlock(const KrBlock &other);
   KrBlock &operator=(const KrBlock &) = delete;
+  KR_LAYOUT_NODE_POOLED(KrBlock)
   // Closes what is still owed, frees the values and unlinks.
   ~KrBlock() override;
 

@@ -147,6 +147,16 @@ float KrFontUnitMeasurer::measure(const char16_t *units, uint32_t count, float *
   return width;
 }
 
+float KrFontUnitMeasurer::measureWord(const char16_t *units, uint32_t count, float *x_run) const {
+  if (count >= kChunkUnits) return measure(units, count, x_run);
+  if (!m_has_font || count == 0) return 0;
+  float width = 0;
+  const float chunk_width = MeasureUnits(m_descriptor, units, count, m_transform);
+  width += chunk_width;
+  if (x_run != nullptr) *x_run += chunk_width;
+  return width;
+}
+
 float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform,
                          float *x_run) {
   return KrFontUnitMeasurer(font, transform).measure(units, count, x_run);

@@ -137,6 +137,11 @@ class KrFontUnitMeasurer {
  public:
   KrFontUnitMeasurer(KrFont *font, KrGAffineTransform transform);
   float measure(const char16_t *units, uint32_t count, float *x_run = nullptr) const;
+  // As measure, for units the caller knows to hold no space after the first
+  // and to end in a unit that is not white space, as a word laid out after
+  // its space does: shorter than a chunk, they are one, measured without
+  // looking for where to cut them.
+  float measureWord(const char16_t *units, uint32_t count, float *x_run) const;
 
  private:
   KrGFont m_descriptor;

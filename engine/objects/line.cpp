@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/objects/block.h"
 #include "engine/objects/paragraph.h"
@@ -31,6 +32,21 @@ float XInBlock(KrBlock &block, int32_t index) {
 }
 
 uint16_t ClampStop(int32_t stop) { return uint16_t(std::clamp(stop, 0, 65535)); }
+
+// The first tab of the range, looked for in the string's own characters,
+// where a search through the string functions would cost several times
+// more for every block of every layout. A tab is the same byte in the
+// native encoding.
+bool FindTab(__KrString *text, uint32_t start, uint32_t count, uint32_t &r_index) {
+  const char *chars = KrStringIsNative(text) ? KrStringGetNativeCharPtr(text) : nullptr;
+  if (chars != nullptr) {
+    const void *found = std::memchr(chars + start, '\t', count);
+    if (found == nullptr) return false;
+    r_index = uint32_t(static_cast<const char *>(found) - chars);
+    return true;
+  }
+  return KrStringFirstIndexOfCharInRange(text, 0x09, KrRange{start, count}, kKrStringOptionCompareExact, r_index);
+}
 
 }  // namespace
 
@@ -185,9 +201,7 @@ void KrLine::cutIntoSegments(const KrParagraphFieldSettings &field) {
   for (;;) {
     uint32_t tab;
     const bool is_last = block == m_last_block;
-    if (block->getSize() > 0 &&
-        KrStringFirstIndexOfCharInRange(text, 0x09, KrRange{uint32_t(block->getStart()), uint32_t(block->getSize())},
-                                        kKrStringOptionCompareExact, tab)) {
+    if (block->getSize() > 0 && FindTab(text, uint32_t(block->getStart()), uint32_t(block->getSize()), tab)) {
       const int32_t after = int32_t(tab) + 1;
       if (after < block->getEnd() || is_last) {
         KrBlock *rest = block->splitAt(after);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/layout-node-pool.h"
 #include "engine/objects/list-node.h"
 
 class KrBlock;
@@ -20,6 +21,7 @@ class KrLine : public KrListNode {
   explicit KrLine(KrParagraph *paragraph) : m_paragraph(paragraph) {}
   KrLine(const KrLine &) = delete;
   KrLine &operator=(const KrLine &) = delete;
+  KR_LAYOUT_NODE_POOLED(KrLine)
 
   KrLine *next() const { return static_cast<KrLine *>(nextNode()); }
   KrLine *previous() const { return static_cast<KrLine *>(previousNode()); }
@@ -120,6 +122,7 @@ class KrSegment : public KrListNode {
   explicit KrSegment(KrLine *line, uint16_t padding = 0) : m_line(line), m_padding(padding) {}
   KrSegment(const KrSegment &) = delete;
   KrSegment &operator=(const KrSegment &) = delete;
+  KR_LAYOUT_NODE_POOLED(KrSegment)
 
   KrSegment *next() const { return static_cast<KrSegment *>(nextNode()); }
   KrSegment *previous() const { return static_cast<KrSegment *>(previousNode()); }
@@ -184,8 +187,11 @@ class KrSegment : public KrListNode {
 // this between every two characters, so a pair of ASCII characters, where a
 // break lies only before white space, is answered without a call.
 bool KrTextCanBreakBetweenUnicode(uint32_t before, uint32_t after);
+// The ASCII white space a break comes before: space, tab to carriage return.
+inline bool KrTextIsAsciiBreakSpace(uint32_t codepoint) {
+  return codepoint < 64 && ((uint64_t(1) << ' ' | uint64_t(0x1F) << '\t') >> codepoint & 1) != 0;
+}
 inline bool KrTextCanBreakBetween(uint32_t before, uint32_t after) {
   if (before >= 0x80 || after >= 0x80) return KrTextCanBreakBetweenUnicode(before, after);
-  auto white = [](uint32_t codepoint) { return codepoint == ' ' || (codepoint >= '\t' && codepoint <= '\r'); };
-  return !white(before) && white(after);
+  return !KrTextIsAsciiBreakSpace(before) && KrTextIsAsciiBreakSpace(after);
 }

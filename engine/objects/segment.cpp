@@ -114,17 +114,29 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
   while (at < end) {
     int32_t piece_end = at;
     bool at_break = false;
+    // A piece of ASCII units that is a word after white space of one unit
+    // at most, or a word alone, needs no cutting into chunks to be measured.
+    bool one_word = false;
     uint32_t previous = units.codepointAt(piece_end);
     for (;;) {
       // Between two ASCII units the next code point is the next unit, and
-      // the break rule needs no tables.
+      // the break rule needs no tables: after white space none comes before
+      // the next unit that is not, and then none before the next white
+      // space, where one does.
       if (previous < 0x80) {
-        const char16_t *unit = units.at(piece_end + 1), *last = units.at(end);
-        while (unit < last && *unit < 0x80 && !KrTextCanBreakBetween(previous, *unit)) previous = *unit++;
+        const char16_t *const from = units.at(piece_end + 1), *last = units.at(end);
+        const char16_t *unit = from;
+        if (KrTextIsAsciiBreakSpace(previous))
+          while (unit < last && *unit < 0x80 && KrTextIsAsciiBreakSpace(*unit)) ++unit;
+        const bool white_run = unit > from;
+        while (unit < last && *unit < 0x80 && !KrTextIsAsciiBreakSpace(*unit)) ++unit;
+        if (unit > from) previous = unit[-1];
+        const bool whole_piece = piece_end == at;
         piece_end = int32_t(end - (last - unit)) - 1;
         if (unit < last && *unit < 0x80) {
           piece_end += 1;
           at_break = true;
+          one_word = whole_piece && !white_run;
           break;
         }
       }
@@ -141,7 +153,9 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
       }
       previous = next;
     }
-    const float total = sum + block.measureUnits(measurer, units.at(at), uint32_t(piece_end - at), &run);
+    const uint32_t piece_length = uint32_t(piece_end - at);
+    const float total = sum + (one_word ? measurer.measureWord(units.at(at), piece_length, &run)
+                                        : block.measureUnits(measurer, units.at(at), piece_length, &run));
     if (piece_end < end && *units.at(piece_end) != u' ') run_is_block = false;
     if (result.fitted && total > available) break;
     result.taken_end = run_is_block ? piece_end : -1;

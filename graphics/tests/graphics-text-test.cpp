@@ -75,6 +75,27 @@ TEST(GraphicsCacheTest, AKeyInPartsIsStoredAsOneRunOfBytes) {
   KrGCacheDestroy(cache);
 }
 
+TEST(GraphicsCacheTest, KeysOfOneHashDifferingInAnyByteAreToldApart) {
+  KrGCache *cache;
+  ASSERT_TRUE(KrGCacheCreate(64, 32, 100000, cache));
+  const uint32_t hash = 0x9ABCDEF0;
+  for (uint32_t length = 1; length <= 40; ++length) {
+    const std::string stored(length, 'a');
+    const uint64_t value = length;
+    KrGCacheStore(cache, reinterpret_cast<const uint8_t *>(stored.data()), length, hash, &value, 8);
+    for (uint32_t at = 0; at < length; ++at) {
+      std::string other = stored;
+      other[at] = 'b';
+      EXPECT_EQ(KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(other.data()), length, hash), nullptr)
+          << length << " bytes, differing at " << at;
+    }
+    const uint8_t *found = KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(stored.data()), length, hash);
+    ASSERT_NE(found, nullptr) << length;
+    EXPECT_EQ(found[0], length);
+  }
+  KrGCacheDestroy(cache);
+}
+
 TEST(GraphicsCacheTest, EvictionKeepsWithinItsBounds) {
   KrGCache *cache;
   ASSERT_TRUE(KrGCacheCreate(16, 8, 16 * 24 + 32 + 40, cache));
@@ -166,6 +187,51 @@ TEST(GraphicsCacheTest, AKeyStoredWithZeroNeverAnswersForAnother) {
     Store(cache, "zero", 0);
   }
   KrGCacheDestroy(cache);
+}
+
+// A fetch that places the key on a miss, then the value set, answers and
+// evicts as a fetch and a store do: two tables made from one seed, at their
+// entry bound (16 slots) and, with long keys, at their byte bound (64 slots),
+// with keys stored as zero among them, hold the same keys throughout.
+TEST(GraphicsCacheTest, FetchOrPlaceActsAsAFetchAndAStore) {
+  struct Case {
+    uint32_t slots, entries, bytes, key_repeat;
+  };
+  const Case kCases[] = {{16, 8, 100000, 1}, {64, 32, 64 * 24 + 32 + 400, 6}};
+  for (const Case &c : kCases) {
+    std::srand(7);
+    KrGCache *split, *joined;
+    ASSERT_TRUE(KrGCacheCreate(c.slots, c.entries, c.bytes, split));
+    std::srand(7);
+    ASSERT_TRUE(KrGCacheCreate(c.slots, c.entries, c.bytes, joined));
+    std::vector<std::string> keys;
+    for (int i = 0; i < 40; ++i) {
+      std::string key;
+      for (uint32_t r = 0; r < c.key_repeat; ++r) key += "k" + std::to_string(i);
+      keys.push_back(key);
+    }
+    uint32_t random = 12345;
+    for (int step = 0; step < 4000; ++step) {
+      random = random * 1103515245u + 12345u;
+      const std::string &text = keys[(random >> 16) % keys.size()];
+      const uint64_t value = text.size() % 7 == 0 ? 0 : text.size() + (random >> 28);
+      const uint8_t *key = reinterpret_cast<const uint8_t *>(text.data());
+      const uint32_t hash = KrGCacheHash(key, uint32_t(text.size()));
+      const uint64_t before = Fetch(split, text);
+      if (before == 0) Store(split, text, value);
+      uint32_t slot;
+      const uint8_t *found = KrGCacheFetchOrPlace(joined, KrGCacheKey{key, uint32_t(text.size()), nullptr, 0}, hash, slot);
+      uint64_t answer = 0;
+      if (found != nullptr) std::memcpy(&answer, found, 8);
+      else KrGCacheSetValue(joined, slot, hash, &value, 8);
+      ASSERT_EQ(answer, before) << "step " << step;
+      ASSERT_EQ(joined->entry_count, split->entry_count) << "step " << step;
+      ASSERT_EQ(joined->byte_count, split->byte_count) << "step " << step;
+    }
+    for (const std::string &text : keys) EXPECT_EQ(Fetch(joined, text), Fetch(split, text)) << text;
+    KrGCacheDestroy(split);
+    KrGCacheDestroy(joined);
+  }
 }
 
 // A platform whose widths are the number of code units times the font size,
