@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/exec/pasteboard.h"
+#include "engine/exec/tests/stand-in-raw-clipboard.h"
 #include "engine/objects/field-edit.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
@@ -17,37 +18,7 @@
 
 namespace {
 
-// A raw clipboard kept inside the program that counts its exchanges with
-// the platform and can stand for contents another program put there.
-class CountingRaw final : public KrRawClipboard {
- public:
-  CountingRaw() : m_inner(KrClipboardCreateNamedPrivateRaw()) {}
-  ~CountingRaw() override { delete m_inner; }
-  bool hasContents() override { return m_inner->hasContents(); }
-  KrRawClipboardItem *getItem(uint32_t index) override { return m_inner->getItem(index); }
-  void clear() override {
-    external = false;
-    m_inner->clear();
-  }
-  bool isOwned() override { return owned; }
-  bool isExternal() override { return external; }
-  KrRawClipboardItem *createNewItem() override { return m_inner->createNewItem(); }
-  bool pushItem(KrRawClipboardItem *item) override { return m_inner->pushItem(item); }
-  bool pushUpdates() override { return ++pushes, true; }
-  bool pullUpdates() override { return ++pulls, true; }
-  uint32_t getMaximumItemCount() override { return 1; }
-  __KrString *getKnownTypeString(uint32_t type) override { return m_inner->getKnownTypeString(type); }
-
-  int pulls = 0;
-  int pushes = 0;
-  bool owned = true;
-  bool external = false;
-
- private:
-  KrRawClipboard *m_inner;
-};
-
-CountingRaw *s_raw = nullptr;
+KrTestRawClipboard *s_raw = nullptr;
 
 __KrData *Bytes(const std::string &bytes) {
   __KrData *data = nullptr;
@@ -67,7 +38,7 @@ class ClipboardTest : public KrEditTest {
     // RTF is read through the system's character sets.
     KrTheSystem = &system;
     KrClipboardInstallPrivatePlatform();
-    KrTheClipboardPlatform.make_system = []() -> KrRawClipboard * { return s_raw = new CountingRaw; };
+    KrTheClipboardPlatform.make_system = []() -> KrRawClipboard * { return s_raw = new KrTestRawClipboard; };
     clipboard = KrClipboardCreateSystem();
     ASSERT_NE(clipboard, nullptr);
     raw = s_raw;
@@ -98,7 +69,7 @@ class ClipboardTest : public KrEditTest {
   }
   KrTestIconvSystem system;
   KrClipboard *clipboard = nullptr;
-  CountingRaw *raw = nullptr;
+  KrTestRawClipboard *raw = nullptr;
 };
 
 TEST_F(ClipboardTest, EachKindIsReadBackAsWritten) {

@@ -3,6 +3,7 @@
 // chunk a drop into a field goes to.
 #include "engine/exec/pasteboard-eval.h"
 
+#include "engine/exec/clipboard.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/objects/field.h"
 #include "engine/objects/tests/control-edit-fixture.h"
@@ -47,7 +48,8 @@ class PasteboardEvalTest : public KrEditTest {
 };
 
 TEST_F(PasteboardEvalTest, TheClipboardNamesWhatItHolds) {
-  // No clipboard at all: nothing to name, and the result says why.
+  // No system clipboard to be had: nothing to name, and the result says why.
+  KrTheClipboardPlatform = {[]() -> KrRawClipboard * { return nullptr; }, KrClipboardCreateNamedPrivateRaw};
   EXPECT_EQ(clipboard(), "");
   EXPECT_EQ(result(), "unable to access clipboard");
   Krresult->clear();
