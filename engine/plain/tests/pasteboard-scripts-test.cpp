@@ -3,27 +3,16 @@
 // case's lines run as the stack's handler "t", delivered by the main loop
 // so that the end of the handler is the loop's. Its answer is what the
 // handler returns.
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "engine/exec/clipboard.h"
-#include "engine/objects/dispatch.h"
-#include "engine/objects/stack-list.h"
-#include "engine/objects/stack.h"
-#include "engine/plain/plain-engine.h"
+#include "engine/plain/tests/plain-engine-fixture.h"
 #include "engine/runtime/display.h"
-#include "engine/runtime/engine-globals.h"
-#include "engine/runtime/engine.h"
 #include "engine/runtime/interface.h"
-#include "engine/runtime/mode-hooks.h"
-#include "engine/runtime/program.h"
-#include "engine/runtime/tests/display-fake.h"
 #include "engine/script/error-list.h"
 #include "engine/script/variable.h"
 #include "foundation/data.h"
 #include "foundation/name.h"
-#include "foundation/tests/foundation-fixture.h"
 
 namespace {
 
@@ -59,44 +48,28 @@ class StandInRaw final : public KrRawClipboard {
   bool m_refusing;
 };
 
-class PasteboardScriptsTest : public KrFoundationTest {
+class PasteboardScriptsTest : public KrPlainEngineTest {
  protected:
-  void SetUp() override { open(); }
+  void SetUp() override { start(); }
   void TearDown() override {
-    close();
+    stop();
     KrFoundationTest::TearDown();
   }
 
-  void open(bool refusing = false) {
-    KrPlainEngineInstall();
+  // A headless engine whose system clipboard is a stand-in.
+  void start(bool refusing = false) {
+    install();
     StandInRaw::s_pushes = 0;
     KrTheClipboardPlatform.make_system = refusing ? []() -> KrRawClipboard * { return new StandInRaw(true); }
                                                   : []() -> KrRawClipboard * { return new StandInRaw(false); };
-    KrTheModeHooks.loadProject = [](KrDispatch *) { return int32_t(0); };
-    KrTheSystem = &clock;
-    ASSERT_TRUE(KrEngineResetGlobals());
-    KrNoUserInterface = 1;
-    KrNamesInitialize();
-    KrAutoValue<__KrString> program(KrTestString("C:/setup.exe"));
-    __KrString *arguments[] = {program.get()};
-    __KrString *environment[] = {nullptr};
-    ASSERT_TRUE(KrEngineOpen(1, arguments, environment));
-    stack = new KrStack;
-    ASSERT_TRUE(stack->setNameFromCString("Main"));
-    stack->setParent(KrTheDispatcher);
-    KrTheDispatcher->addStack(stack);
-    stack->insertCard(new KrCard);
-    KrStaticDefaultStack.setObject(stack);
-    ASSERT_EQ(stack->openWindow(stack->getRectangle(), kKrStackModeTopLevel, nullptr, 0, 0), kKrExecStatusNormal);
+    open(1);
   }
-  void close() {
+  void stop() {
     EXPECT_EQ(KrEngineShutdown(), 0);
-    KrNoUserInterface = 0;
-    KrQuitting = 0;
-    KrTheSystem = KrSystemNone();
+    uninstall();
   }
 
-  // The value the handler returns, or "error" and the errors' numbers.
+  // The value the handler returns, or "error" and the error list.
   std::string run(const std::string &lines) {
     KrExecErrors->clear();
     KrAutoValue<__KrString> script(KrTestString(("on t\n" + lines + "\nend t\n").c_str()));
@@ -116,8 +89,6 @@ class PasteboardScriptsTest : public KrFoundationTest {
     return KrTestText(reinterpret_cast<__KrString *>(value));
   }
 
-  KrFakeClock clock;
-  KrStack *stack = nullptr;
 };
 
 struct Case {
@@ -200,14 +171,14 @@ TEST_F(PasteboardScriptsTest, CopyCutAndPasteAsScriptsUseThem) {
        "|true"},
   };
   // Each case on an engine of its own, with an empty clipboard.
-  close();
+  stop();
   for (const Case &test : kCases) {
     SCOPED_TRACE(test.name);
-    open(test.refusing);
+    start(test.refusing);
     EXPECT_EQ(run(test.lines), test.answer);
-    close();
+    stop();
   }
-  open();
+  start();
 }
 
 // The image's pickle, and its PNG bytes for programs that take images.
