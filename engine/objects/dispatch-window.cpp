@@ -292,6 +292,8 @@ void KrObjectsInstallNoDragAndDrop() {
   KrTheDispatchHooks.drag_board_is_empty = [] { return true; };
   KrTheDispatchHooks.pull_drag_board = [] {};
   KrTheDispatchHooks.release_drag_board = [] {};
+  KrTheDispatchHooks.put_drag_styled_text = [](__KrData *) { return false; };
+  KrTheDispatchHooks.copy_drag_paragraphs = [](KrField *) { return static_cast<KrParagraph *>(nullptr); };
   KrTheDispatchHooks.drag_drop = [](KrWindow, uint32_t, KrImage *, int16_t, int16_t) {
     return uint32_t(kKrDragActionNone);
   };

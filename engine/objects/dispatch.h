@@ -13,6 +13,9 @@
 #include "engine/objects/object.h"
 #include "engine/runtime/key-codes.h"
 
+class KrField;
+class KrParagraph;
+
 // The dispatcher's flag that allows editing without the caller forcing it.
 constexpr uint32_t kKrDispatchFlagEditingAllowed = 0x4000;
 
@@ -42,6 +45,11 @@ struct KrDispatchHooks {
   KrHook<bool()> drag_board_is_empty;
   KrHook<void()> pull_drag_board;
   KrHook<void()> release_drag_board;
+  // A field's dragged selection onto the drag board as styled text (false
+  // when it could not be put there), and the drag board's contents as
+  // paragraphs for the field a drop goes into (null when it holds no text).
+  KrHook<bool(__KrData *pickle)> put_drag_styled_text;
+  KrHook<KrParagraph *(KrField *field)> copy_drag_paragraphs;
   // Runs the platform drag from a window with the allowed actions, the drag
   // image (null for none) and its offset; the action it ended with.
   KrHook<uint32_t(KrWindow window, uint32_t allowed_actions, KrImage *image, int16_t x, int16_t y)> drag_drop;
@@ -56,7 +64,7 @@ struct KrDispatchHooks {
   KrHook<bool(__KrString *text, uint32_t key)> activate_mnemonic;
 };
 KR_HOOK_TABLE_MEMBERS(KrDispatchHooks, "can_drag", "clear_drag_board", "drag_board_is_empty", "pull_drag_board",
-                      "release_drag_board", "drag_drop", "handle_module_message", "handle_relaunch",
+                      "release_drag_board", "put_drag_styled_text", "copy_drag_paragraphs", "drag_drop", "handle_module_message", "handle_relaunch",
                       "activate_mnemonic");
 extern KrDispatchHooks KrTheDispatchHooks;
 
