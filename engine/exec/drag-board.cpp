@@ -16,6 +16,8 @@ void ClearDragBoard() {
 
 bool DragBoardIsEmpty() { return KrTheDragBoard->isEmpty(); }
 
+bool DragBoardHasText() { return KrTheDragBoard->hasAnyText(); }
+
 void PullDragBoard() { KrTheDragBoard->pullUpdates(); }
 
 void ReleaseDragBoard() {
@@ -33,6 +35,7 @@ void KrDragBoardInstall() {
   KrTheDispatchHooks.can_drag = [] { return false; };
   KrTheDispatchHooks.clear_drag_board = ClearDragBoard;
   KrTheDispatchHooks.drag_board_is_empty = DragBoardIsEmpty;
+  KrTheDispatchHooks.drag_board_has_text = DragBoardHasText;
   KrTheDispatchHooks.pull_drag_board = PullDragBoard;
   KrTheDispatchHooks.release_drag_board = ReleaseDragBoard;
   KrTheDispatchHooks.put_drag_styled_text = PutDragStyledText;
