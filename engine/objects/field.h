@@ -359,6 +359,10 @@ class KrField : public KrControl {
   // A full-height cursor at the character under the pointer while a drag
   // is over the field, and the drop action chosen.
   void showDropCursor();
+  // A drag that no script took enters the field: it shows the drop cursor
+  // when it can take the drag board's text. Losing it hides the cursor.
+  void takeDropCaret();
+  void loseDropCaret();
   // The arrow over the selection, the I-beam elsewhere.
   void setPointerCursor();
 
@@ -454,6 +458,10 @@ class KrField : public KrControl {
   // A drag inside the field drops the selected text (the ring, which is
   // deleted) at the index.
   void dropParagraphs(KrParagraph *ring, int32_t index);
+  // The drag board's contents dropped at the index, ending selected: moved
+  // from the selection (move_selection, a drag inside the field) or
+  // inserted there.
+  void takeDrop(int32_t index, bool move_selection);
   // The source side of a drag that moves text out: the range deleted with
   // an undo record of its own, whatever the list holds.
   void deleteRangeUndoable(int32_t start, int32_t end);
