@@ -58,10 +58,11 @@ bool KrPasteboardEvalDragDestination(KrExecContext &context, __KrString *&r_obje
   return LongId(context, KrDragTarget.getObject(), r_object);
 }
 
-// The drop index is in characters already, and both ends of the chunk.
+// The drop index, in the field's code units as the drop takes it, is both
+// ends of the chunk.
 bool KrPasteboardEvalDropChunk(KrExecContext &context, __KrString *&r_chunk) {
   KrField *field = KrAsField(KrDropField.getObject());
   if (field == nullptr) return KrInterfaceStateEmpty(r_chunk);
   const int32_t index = int32_t(KrDropIndex);
-  return field->describeCharRange(index, index, r_chunk) || context.dropErrorAndFail();
+  return field->describeCodeUnitRange(index, index, r_chunk) || context.dropErrorAndFail();
 }

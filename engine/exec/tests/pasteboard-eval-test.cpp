@@ -10,6 +10,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-errors.h"
+#include "foundation/string.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ TEST_F(PasteboardEvalTest, TheDropChunkIsTheInsertionPoint) {
   for (KrControl *control : {static_cast<KrControl *>(button), static_cast<KrControl *>(first),
                              static_cast<KrControl *>(second)})
     page->appendControl(control);
+  KrAutoValue<__KrString> words(KrTestString("four words"));
+  ASSERT_TRUE(second->setTextFromString(0, words.get(), false));
   KrDropField.setObject(second);
   KrDropIndex = 4;
   EXPECT_EQ(text(KrPasteboardEvalDropChunk), "char 5 to 4 of field 2");
@@ -138,6 +141,20 @@ TEST_F(PasteboardEvalTest, TheDropChunkIsTheInsertionPoint) {
   // A drop on anything but a field has no chunk.
   KrDropField.setObject(button);
   EXPECT_EQ(text(KrPasteboardEvalDropChunk), "");
+}
+
+// The drop index counts the field's code units, as the drop does; the
+// chunk counts characters.
+TEST_F(PasteboardEvalTest, TheDropChunkCountsCharacters) {
+  KrField *field = openField("");
+  const char16_t kText[] = u"\U0001F600ab";
+  KrAutoValue<__KrString> text16;
+  ASSERT_TRUE(KrStringCreateWithChars(kText, 4, text16.out()));
+  ASSERT_TRUE(field->setTextFromString(0, text16.get(), false));
+  KrDropField.setObject(field);
+  KrDropIndex = 3;
+  EXPECT_EQ(text(KrPasteboardEvalDropChunk), "char 3 to 2 of field 1");
+  closeField(field);
 }
 
 }  // namespace
