@@ -80,11 +80,10 @@ void KrInstallerProgramInstall() {
   // Objects take their theme colours and fonts from the system's look.
   KrTheThemeHooks = KrWin32ThemeHooks();
   // What the Windows layer does not give yet: native views, external
-  // libraries, the file and colour choosers and drag and drop.
+  // libraries and the file and colour choosers.
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
   KrInterfaceInstallNoSystemChoosers();
-  KrObjectsInstallNoDragAndDrop();
   // Extension virtual machine: the built-in modules it reads as it starts.
   KrScriptRegisterBuiltinModules();
 }

@@ -1,0 +1,46 @@
+// The dispatcher's drag hooks over the drag board. The drag board stays
+// locked for the whole run, so it meets the platform only where a drag
+// forces it: the foreign contents are pulled when a drag enters a window,
+// and pushed and let go when it leaves.
+#include "engine/exec/drag-board.h"
+
+#include "engine/exec/clipboard.h"
+#include "engine/objects/dispatch.h"
+
+namespace {
+
+void ClearDragBoard() {
+  KrTheDragBoard->clear();
+  KrTheDragBoard->pushUpdates(true);
+}
+
+bool DragBoardIsEmpty() { return KrTheDragBoard->isEmpty(); }
+
+bool DragBoardHasText() { return KrTheDragBoard->hasAnyText(); }
+
+void PullDragBoard() { KrTheDragBoard->pullUpdates(); }
+
+void ReleaseDragBoard() {
+  KrTheDragBoard->pushUpdates(true);
+  KrTheDragBoard->releaseExternalContents();
+}
+
+bool PutDragStyledText(__KrData *pickle) { return KrTheDragBoard->addStyledText(pickle); }
+
+KrParagraph *CopyDragParagraphs(KrField *field) { return KrTheDragBoard->copyAsFieldParagraphs(field); }
+
+}  // namespace
+
+void KrDragBoardInstall() {
+  KrTheDispatchHooks.can_drag = [] { return false; };
+  KrTheDispatchHooks.clear_drag_board = ClearDragBoard;
+  KrTheDispatchHooks.drag_board_is_empty = DragBoardIsEmpty;
+  KrTheDispatchHooks.drag_board_has_text = DragBoardHasText;
+  KrTheDispatchHooks.pull_drag_board = PullDragBoard;
+  KrTheDispatchHooks.release_drag_board = ReleaseDragBoard;
+  KrTheDispatchHooks.put_drag_styled_text = PutDragStyledText;
+  KrTheDispatchHooks.copy_drag_paragraphs = CopyDragParagraphs;
+  KrTheDispatchHooks.drag_drop = [](KrWindow, uint32_t, KrImage *, int16_t, int16_t) {
+    return uint32_t(kKrDragActionNone);
+  };
+}
