@@ -119,7 +119,7 @@ bool KrClipboard::clear() {
 bool KrClipboard::has(uint32_t type) {
   lock();
   KrAutoValue<__KrString> name(m_raw->getKnownTypeString(type));
-  KrRawClipboardItem *contents = item();
+  KrRawClipboardItem *contents = getItem();
   const bool found = name && contents != nullptr && contents->hasRepresentation(name.get());
   unlock();
   return found;
@@ -163,7 +163,7 @@ KrRawClipboardItem *KrClipboard::prepareWrite() {
     dropPrivateData();
     m_raw->clear();
   }
-  KrRawClipboardItem *contents = item();
+  KrRawClipboardItem *contents = getItem();
   if (contents == nullptr) {
     contents = m_raw->createNewItem();
     if (contents == nullptr || !m_raw->pushItem(contents)) return nullptr;
@@ -310,7 +310,7 @@ bool KrClipboard::setPrivateData(__KrData *data) {
 bool KrClipboard::copyDataOfType(uint32_t type, __KrData *&r_data) {
   lock();
   KrAutoValue<__KrString> name(m_raw->getKnownTypeString(type));
-  KrRawClipboardItem *contents = item();
+  KrRawClipboardItem *contents = getItem();
   KrRawClipboardRepresentation *found = name && contents != nullptr ? contents->findRepresentation(name.get()) : nullptr;
   __KrData *data = found != nullptr ? found->getData() : nullptr;
   r_data = data != nullptr ? KrValueRetain(data) : nullptr;
