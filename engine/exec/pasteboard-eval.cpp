@@ -58,11 +58,10 @@ bool KrPasteboardEvalDragDestination(KrExecContext &context, __KrString *&r_obje
   return LongId(context, KrDragTarget.getObject(), r_object);
 }
 
+// The drop index is in characters already, and both ends of the chunk.
 bool KrPasteboardEvalDropChunk(KrExecContext &context, __KrString *&r_chunk) {
-  KrObject *object = KrDropField.getObject();
-  if (object == nullptr || object->getType() != kKrObjectTypeField) return KrInterfaceStateEmpty(r_chunk);
-  KrAutoValue<__KrString> field;
-  if (!KrInterfaceStateFieldName(context, static_cast<KrField *>(object), true, field.out())) return false;
-  return KrInterfaceStateFormat(context, r_chunk, "char %u to %u of %@", unsigned(KrDropIndex + 1),
-                                unsigned(KrDropIndex), field.get());
+  KrField *field = KrAsField(KrDropField.getObject());
+  if (field == nullptr) return KrInterfaceStateEmpty(r_chunk);
+  const int32_t index = int32_t(KrDropIndex);
+  return field->describeCharRange(index, index, r_chunk) || context.dropErrorAndFail();
 }

@@ -75,16 +75,16 @@ bool KrField::cutSelection() {
   return true;
 }
 
-void KrField::cutRange(uint32_t card_id, int32_t start, int32_t end) {
-  if (!isOpen() || textCardId(card_id) != textCardId(0)) return;
+bool KrField::cutRange(uint32_t card_id, int32_t start, int32_t end) {
+  if (!isOpen() || textCardId(card_id) != textCardId(0)) return false;
   setSelection(start, end, false, false);
-  cutSelection();
+  return cutSelection();
 }
 
-void KrField::copyRange(uint32_t card_id, int32_t start, int32_t end) {
-  if (!isOpen() || textCardId(card_id) != textCardId(0)) return;
+bool KrField::copyRange(uint32_t card_id, int32_t start, int32_t end) {
+  if (!isOpen() || textCardId(card_id) != textCardId(0)) return false;
   setSelection(start, end, false, false);
-  copySelection();
+  return copySelection();
 }
 
 bool KrField::acceptsPastedText() {

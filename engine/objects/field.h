@@ -444,11 +444,12 @@ class KrField : public KrControl {
   void setChangedText(bool changed) { m_text_changed = changed; }
   // (field-clipboard.cpp) The selection as styled text on the engine's
   // clipboard, each answering whether the clipboard took it (a cut deletes
-  // only what it took); the range variants act only on the shown card.
+  // only what it took); the range variants act only on the shown card,
+  // and answer false for another.
   bool cutSelection();
   bool copySelection();
-  void cutRange(uint32_t card_id, int32_t start, int32_t end);
-  void copyRange(uint32_t card_id, int32_t start, int32_t end);
+  bool cutRange(uint32_t card_id, int32_t start, int32_t end);
+  bool copyRange(uint32_t card_id, int32_t start, int32_t end);
   // Not locked, on a stack that may change, open with a focus paragraph.
   bool acceptsPastedText();
   // Styled paragraphs over the selection; with free the ring is deleted

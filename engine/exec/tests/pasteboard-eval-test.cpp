@@ -3,10 +3,13 @@
 // chunk a drop into a field goes to.
 #include "engine/exec/pasteboard-eval.h"
 
+#include "engine/exec/interface-object-refs.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/objects/field.h"
 #include "engine/objects/tests/control-edit-fixture.h"
+#include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
+#include "engine/script/exec-errors.h"
 
 namespace {
 
@@ -80,6 +83,40 @@ TEST_F(PasteboardEvalTest, TheDragsObjects) {
   KrDragTarget.setObject(target);
   EXPECT_EQ(text(KrPasteboardEvalDragSource), longId(source));
   EXPECT_EQ(text(KrPasteboardEvalDragDestination), longId(target));
+}
+
+// As object references the drag's objects are the objects themselves, and
+// error 92 when there is none; the drop field only while the drop has its
+// destination.
+TEST_F(PasteboardEvalTest, TheDragsObjectsAsReferences) {
+  KrTestButton *source = makeButton(home, "from");
+  KrField *target = makeControl<KrField>(home, "to");
+  page->appendControl(source);
+  page->appendControl(target);
+  using Root = void (*)(KrExecContext &, KrChunkObjectRef &);
+  auto root = [&](Root function) -> KrObject * {
+    KrExecContext here(nullptr, nullptr, nullptr);
+    KrExecErrors->clear();
+    KrChunkObjectRef ref{nullptr, 0};
+    function(here, ref);
+    if (!here.hasError()) {
+      EXPECT_NE(ref.object, nullptr) << "no object and no error";
+      return ref.object;
+    }
+    KrAutoValue<__KrString> errors;
+    EXPECT_TRUE(KrExecErrors->copyAsString(errors.out()));
+    EXPECT_EQ(KrTestText(errors.get()).substr(0, 3), "92,");
+    return nullptr;
+  };
+  EXPECT_EQ(root(KrInterfaceEvalDragSourceAsObject), nullptr);
+  EXPECT_EQ(root(KrInterfaceEvalDragDestinationAsObject), nullptr);
+  KrDragSource.setObject(source);
+  KrDropField.setObject(target);
+  EXPECT_EQ(root(KrInterfaceEvalDragSourceAsObject), source);
+  EXPECT_EQ(root(KrInterfaceEvalDropFieldAsObject), nullptr) << "a drop field without a destination";
+  KrDragTarget.setObject(target);
+  EXPECT_EQ(root(KrInterfaceEvalDragDestinationAsObject), target);
+  EXPECT_EQ(root(KrInterfaceEvalDropFieldAsObject), target);
 }
 
 // The insertion point at the drop index: after the fourth character is
