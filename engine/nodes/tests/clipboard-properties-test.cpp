@@ -179,21 +179,26 @@ TEST_F(ClipboardPropertiesTest, FullAndRawAccessFailWithTheirNumbers) {
   runCases(kCases);
 }
 
-// Under a lock the raw clipboard is the platform's own, written and read by
-// format name; contents from another program are never written into.
+// Under lock clipboard the raw clipboard is the platform's own, written
+// and read by format name; contents from another program are never written
+// into.
 TEST_F(ClipboardPropertiesTest, RawDataUnderALockAndForeignContents) {
-  ASSERT_TRUE(KrTheClipboard->lock());
-  EXPECT_EQ(codes("set the rawClipboardData[\"CF_TEXT\"] to \"raw\"\n"
-                  "return the rawClipboardData[\"CF_TEXT\"] & \"|\" & the keys of the rawClipboardData & \"|\" & "
-                  "the clipboardData"),
+  EXPECT_EQ(codes("lock clipboard\n"
+                  "set the rawClipboardData[\"CF_TEXT\"] to \"raw\"\n"
+                  "put the rawClipboardData[\"CF_TEXT\"] & \"|\" & the keys of the rawClipboardData into r\n"
+                  "unlock clipboard\n"
+                  "return r & \"|\" & the clipboardData"),
             "raw|CF_TEXT|raw");
   s_system->external = true;
-  expectCodes("set the rawClipboardData[\"CF_TEXT\"] to \"mine\"", "error: 878 ");
-  EXPECT_EQ(codes("return the rawClipboardData[\"CF_TEXT\"]"), "raw");
+  expectCodes("lock clipboard\nset the rawClipboardData[\"CF_TEXT\"] to \"mine\"", "error: 878 ");
+  EXPECT_EQ(codes("lock clipboard\nput the rawClipboardData[\"CF_TEXT\"] into r\nunlock clipboard\nreturn r"), "raw");
   // A full key, or a raw array, replaces foreign contents instead.
   EXPECT_EQ(codes("set the fullClipboardData[\"private\"] to \"p\"\nreturn the keys of the fullClipboardData"),
             "private");
-  ASSERT_TRUE(KrTheClipboard->unlock());
+  s_system->external = true;
+  EXPECT_EQ(codes("lock clipboard\nput \"b\" into v[\"CF_TEXT\"]\nset the rawClipboardData to v\n"
+                  "put the keys of the rawClipboardData into r\nunlock clipboard\nreturn r"),
+            "CF_TEXT");
 }
 
 // A clipboard that cannot be opened answers empty with the result, and is
