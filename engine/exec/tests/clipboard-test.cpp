@@ -166,6 +166,36 @@ TEST_F(ClipboardTest, ImagesAreKnownBySignatureAndReadInPreferenceOrder) {
   }
 }
 
+// The first image or text form decides: a compressed image is 1, text of
+// any kind -1; bitmaps and other forms are passed over.
+TEST_F(ClipboardTest, TheFirstContentKindIsTheFirstImageOrTextForm) {
+  struct Case {
+    std::vector<const char *> types;
+    int32_t kind;
+  };
+  const Case kCases[] = {
+      {{}, 0},
+      {{"CF_DIBV5", "PNG", "CF_UNICODETEXT"}, 1},
+      {{"CF_UNICODETEXT", "PNG"}, -1},
+      {{"com.tolmak.qivandorel.objects/1", "JFIF", "CF_TEXT"}, 1},
+      {{"HTML Format"}, -1},
+      {{"com.tolmak.qivandorel.objects/1", "CF_HDROP"}, 0},
+  };
+  for (const Case &test : kCases) {
+    ASSERT_TRUE(clipboard->clear());
+    ASSERT_TRUE(clipboard->lock());
+    KrRawClipboardItem *item = clipboard->getItemForWrite();
+    ASSERT_NE(item, nullptr);
+    for (const char *type : test.types) {
+      KrAutoValue<__KrString> name(KrTestString(type));
+      KrAutoValue<__KrData> data(Bytes("x"));
+      ASSERT_TRUE(item->addRepresentation(name.get(), data.get()));
+    }
+    ASSERT_TRUE(clipboard->unlock());
+    EXPECT_EQ(clipboard->getFirstContentKind(), test.kind) << (test.types.empty() ? "none" : test.types[0]);
+  }
+}
+
 TEST_F(ClipboardTest, NestedLocksPullOnceAndPushOnceAChange) {
   KrAutoValue<__KrString> x(KrTestString("x"));
   KrAutoValue<__KrData> png(Bytes("\x89PNG\r\n\x1A\n."));
