@@ -138,6 +138,14 @@ TEST_F(PasteboardScriptsTest, CopyCutAndPasteAsScriptsUseThem) {
        "cut button \"Go\"\n"
        "return there is a button \"Go\" & \"|\" & the result",
        "true|unable to write to clipboard", true},
+      {"copies under a lock fail at the unlock that pushes them",
+       "create button \"Go\"\n"
+       "lock clipboard\n"
+       "copy button \"Go\"\n"
+       "put the result into copied\n"
+       "unlock clipboard\n"
+       "return copied & \"|\" & the result",
+       "|unable to write to clipboard", true},
       {"a cut button comes back with it its long id",
        "create button \"Go\"\n"
        "cut button \"Go\"\n"
