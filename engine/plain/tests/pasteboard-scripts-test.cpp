@@ -121,6 +121,15 @@ TEST_F(PasteboardScriptsTest, CopyCutAndPasteAsScriptsUseThem) {
        "paste\n"
        "return it & \"|\" & field \"B\"",
        "kept|x"},
+      {"a run past the end copies to the end",
+       "create field \"A\"\n"
+       "put \"abcdefg\" into field \"A\"\n"
+       "copy char 5 to 99 of field \"A\"\n"
+       "create field \"B\"\n"
+       "select after text of field \"B\"\n"
+       "paste\n"
+       "return field \"B\" & \"|\" & the result",
+       "efg|"},
       {"a cut run leaves the field",
        "create field \"A\"\n"
        "put \"abcdefg\" into field \"A\"\n"
