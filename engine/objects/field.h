@@ -514,6 +514,8 @@ class KrField : public KrControl {
   // The range [start, end), counted in characters, from 1 (an insertion
   // point describes as start + 1 to start).
   bool describeCharRange(int32_t start, int32_t end, __KrString *&r_string);
+  // A range of code units described as characters.
+  bool describeCodeUnitRange(int32_t start, int32_t end, __KrString *&r_string);
   // The lines (paragraphs) the range of code units touches.
   bool describeLineRange(int32_t start, int32_t end, __KrString *&r_string);
   // The window position of the index; empty while the field is closed.
@@ -783,10 +785,8 @@ class KrField : public KrControl {
   const char *chunkFieldWord();
   uint32_t chunkFieldNumber();
   KrParagraph *chunkParagraphs();
-  // The field-wide index in characters, and a range of code units
-  // described as characters.
+  // The field-wide index in characters.
   int32_t characterIndexOf(int32_t index);
-  bool describeCodeUnitRange(int32_t start, int32_t end, __KrString *&r_string);
   // The shown paragraph at or above the window point, walking down from the
   // cached top paragraph (the last one when the point is below all): its
   // field-wide index, the point relative to its top-left, and whether the

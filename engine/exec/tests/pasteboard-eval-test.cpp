@@ -3,6 +3,7 @@
 // chunk a drop into a field goes to.
 #include "engine/exec/pasteboard-eval.h"
 
+#include "engine/exec/clipboard.h"
 #include "engine/exec/interface-object-refs.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/objects/field.h"
@@ -10,6 +11,7 @@
 #include "engine/script/error-list.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/exec-errors.h"
+#include "foundation/string.h"
 
 namespace {
 
@@ -50,7 +52,8 @@ class PasteboardEvalTest : public KrEditTest {
 };
 
 TEST_F(PasteboardEvalTest, TheClipboardNamesWhatItHolds) {
-  // No clipboard at all: nothing to name, and the result says why.
+  // No system clipboard to be had: nothing to name, and the result says why.
+  KrTheClipboardPlatform = {[]() -> KrRawClipboard * { return nullptr; }, KrClipboardCreateNamedPrivateRaw};
   EXPECT_EQ(clipboard(), "");
   EXPECT_EQ(result(), "unable to access clipboard");
   Krresult->clear();
@@ -129,6 +132,8 @@ TEST_F(PasteboardEvalTest, TheDropChunkIsTheInsertionPoint) {
   for (KrControl *control : {static_cast<KrControl *>(button), static_cast<KrControl *>(first),
                              static_cast<KrControl *>(second)})
     page->appendControl(control);
+  KrAutoValue<__KrString> words(KrTestString("four words"));
+  ASSERT_TRUE(second->setTextFromString(0, words.get(), false));
   KrDropField.setObject(second);
   KrDropIndex = 4;
   EXPECT_EQ(text(KrPasteboardEvalDropChunk), "char 5 to 4 of field 2");
@@ -138,6 +143,20 @@ TEST_F(PasteboardEvalTest, TheDropChunkIsTheInsertionPoint) {
   // A drop on anything but a field has no chunk.
   KrDropField.setObject(button);
   EXPECT_EQ(text(KrPasteboardEvalDropChunk), "");
+}
+
+// The drop index counts the field's code units, as the drop does; the
+// chunk counts characters.
+TEST_F(PasteboardEvalTest, TheDropChunkCountsCharacters) {
+  KrField *field = openField("");
+  const char16_t kText[] = u"\U0001F600ab";
+  KrAutoValue<__KrString> text16;
+  ASSERT_TRUE(KrStringCreateWithChars(kText, 4, text16.out()));
+  ASSERT_TRUE(field->setTextFromString(0, text16.get(), false));
+  KrDropField.setObject(field);
+  KrDropIndex = 3;
+  EXPECT_EQ(text(KrPasteboardEvalDropChunk), "char 3 to 2 of field 1");
+  closeField(field);
 }
 
 }  // namespace
