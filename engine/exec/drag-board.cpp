@@ -4,30 +4,38 @@
 // and pushed and let go when it leaves.
 #include "engine/exec/drag-board.h"
 
+#include <cassert>
+
 #include "engine/exec/clipboard.h"
 #include "engine/objects/dispatch.h"
+
+KrClipboard &KrDragBoard() {
+  if (KrTheDragBoard == nullptr) (void)KrClipboardsOpen();
+  assert(KrTheDragBoard != nullptr);
+  return *KrTheDragBoard;
+}
 
 namespace {
 
 void ClearDragBoard() {
-  KrTheDragBoard->clear();
-  KrTheDragBoard->pushUpdates(true);
+  KrDragBoard().clear();
+  KrDragBoard().pushUpdates(true);
 }
 
-bool DragBoardIsEmpty() { return KrTheDragBoard->isEmpty(); }
+bool DragBoardIsEmpty() { return KrDragBoard().isEmpty(); }
 
-bool DragBoardHasText() { return KrTheDragBoard->hasAnyText(); }
+bool DragBoardHasText() { return KrDragBoard().hasAnyText(); }
 
-void PullDragBoard() { KrTheDragBoard->pullUpdates(); }
+void PullDragBoard() { KrDragBoard().pullUpdates(); }
 
 void ReleaseDragBoard() {
-  KrTheDragBoard->pushUpdates(true);
-  KrTheDragBoard->releaseExternalContents();
+  KrDragBoard().pushUpdates(true);
+  KrDragBoard().releaseExternalContents();
 }
 
-bool PutDragStyledText(__KrData *pickle) { return KrTheDragBoard->addStyledText(pickle); }
+bool PutDragStyledText(__KrData *pickle) { return KrDragBoard().addStyledText(pickle); }
 
-KrParagraph *CopyDragParagraphs(KrField *field) { return KrTheDragBoard->copyAsFieldParagraphs(field); }
+KrParagraph *CopyDragParagraphs(KrField *field) { return KrDragBoard().copyAsFieldParagraphs(field); }
 
 }  // namespace
 

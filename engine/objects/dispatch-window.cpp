@@ -224,6 +224,10 @@ uint32_t KrDispatch::windowDragMove(KrWindow window, int16_t x, int16_t y) {
   m_drag_x = x;
   m_drag_y = y;
   m_drag_modifiers = KrModifierState;
+  // The pointer is where the drag is: a field's drop cursor and the drop
+  // index are read from it.
+  KrMouseX = x;
+  KrMouseY = y;
   stack->mouseMove(x, y);
   return KrDragAction;
 }

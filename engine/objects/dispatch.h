@@ -24,6 +24,7 @@ enum : uint32_t {
   kKrDragActionNone = 0,
   kKrDragActionMove = 1,
   kKrDragActionCopy = 2,
+  kKrDragActionLink = 4,
 };
 
 // The defaults of the dispatcher's read-only properties.

@@ -486,6 +486,12 @@ void KrField::blinkCursorLater() {
 void KrField::timer(__KrName *name, KrParameter *parameters) {
   if (name == KrNameInternal) {
     if (!isOpen() || !getExtraFlag(kKrControlStateFocused) || getExtraFlag(kKrFieldStateDragOver)) return;
+    // While a drag is over a window the one cursor is the drop cursor,
+    // which the focused field's blink would take away.
+    if (KrTheDispatcher != nullptr && KrTheDispatcher->isDragging()) {
+      blinkCursorLater();
+      return;
+    }
     if (KrCursorShown && KrCursorField.getObject() == this)
       removeCursor();
     else
