@@ -261,17 +261,16 @@ uint32_t KrDispatch::windowDrop(KrWindow window) {
 // source. A drag that found no target, or whose action is none, only ends.
 // A field takes a drop that no script took: text dragged inside it moves
 // (or is copied) there, text from elsewhere is inserted where the drop
-// cursor stands, and a move out of a field deletes the text it dragged.
+// cursor stands, and a move out of a field deletes the text it dragged,
+// whether the drop went to another field or to another program.
 void KrDispatch::dropped(bool ending_only) {
   KrField *source_field = DraggedFromField(KrDragSource.getObject());
+  int32_t start = 0, end = 0;
+  const bool dragged_range = source_field != nullptr && source_field->getSelectionRange(false, start, end, true, false);
   if (m_drag_ended == 0 && KrDragSource.isValid() &&
       (!KrDragTarget.isValid() || KrDragAction == kKrDragActionNone)) {
-    m_drag_ended = 1;
-    KrDragSource.getObject()->message(KrNameDragEnd, nullptr, true, false, false);
-    if (KrField *field = KrAsField(KrDragSource.getObject())) {
-      field->setExtraFlag(false, kKrFieldStatePendingDrag);
-      field->loseDropCaret();
-    }
+    if (KrField *field = KrAsField(KrDragSource.getObject())) field->loseDropCaret();
+    endAtSource(source_field, dragged_range, start, end);
     return;
   }
   if (ending_only) return;
@@ -294,18 +293,22 @@ void KrDispatch::dropped(bool ending_only) {
     dropInsideField(target_field, index);
     return;
   }
-  int32_t start = 0, end = 0;
-  const bool dragged_range = source_field != nullptr && source_field->getSelectionRange(false, start, end, true, false);
   KrExecStatus status = kKrExecStatusNotHandled;
   if (KrObject *target = KrDragTarget.getObject()) status = target->message(KrNameDragDrop, nullptr, true, false, false);
   if (KrField *field = KrAsField(KrDropField.getObject())) {
     if (KrMessageNotTaken(status) && field == target_field && shows_caret) field->takeDrop(index, false);
     field->loseDropCaret();
   }
+  endAtSource(source_field, dragged_range, start, end);
+}
+
+// "dragEnd" to the source; a field's text that no script's "dragEnd" kept
+// goes when it was moved.
+void KrDispatch::endAtSource(KrField *source_field, bool dragged_range, int32_t start, int32_t end) {
   KrObjectHandleOf<KrField> source(source_field);
   if (KrObject *object = KrDragSource.getObject()) {
     m_drag_ended = 1;
-    status = object->message(KrNameDragEnd, nullptr, true, false, false);
+    const KrExecStatus status = object->message(KrNameDragEnd, nullptr, true, false, false);
     if (dragged_range && source.isValid() && KrMessageNotTaken(status) && KrDragAction == kKrDragActionMove) {
       KrRedrawScreenLock lock;
       source->deleteRangeUndoable(start, end);

@@ -294,6 +294,7 @@ class KrDispatch : public KrObject {
   void clearDragBoard();
   void endDrag();
   void dropInsideField(KrField *field, int32_t index);
+  void endAtSource(KrField *source_field, bool dragged_range, int32_t start, int32_t end);
 
   KrStack *m_stacks = nullptr;
   void *m_platform_fonts = nullptr;

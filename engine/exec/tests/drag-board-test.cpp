@@ -153,6 +153,31 @@ TEST_F(DragBoardTest, ADropIntoAnotherFieldInsertsTheStyledTextAndAMoveDeletesTh
   }
 }
 
+// A drop in another program that took a move takes the text from the
+// field too; one that took a copy, or nothing, leaves it.
+struct EndCase {
+  uint32_t action;
+  const char *source_after;
+};
+
+class DragEndTest : public DragBoardTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(DragEndTest, AMoveToAnotherProgramDeletesTheSourceText) {
+  KrField *source = fieldWithHtml("<p>a <b>bold</b> move</p>", {10, 10, 150, 30});
+  dragSelection(source, 2, 6);
+  // What the platform's drag answered, as the dispatcher ends the drag.
+  KrDragAction = GetParam().action;
+  root->dropped(true);
+  EXPECT_EQ(text(source), GetParam().source_after);
+  EXPECT_FALSE(source->getExtraFlag(kKrFieldStatePendingDrag));
+  closeField(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, DragEndTest,
+                         ::testing::Values(EndCase{kKrDragActionMove, "a  move"},
+                                           EndCase{kKrDragActionCopy, "a bold move"},
+                                           EndCase{kKrDragActionNone, "a bold move"}));
+
 // Inside its own field the dragged text moves to the drop; the undo list
 // holds that one move.
 TEST_F(DragBoardTest, ADragInsideTheFieldMovesTheText) {
