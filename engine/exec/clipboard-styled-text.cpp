@@ -1,7 +1,7 @@
 // Styled text on the clipboard travels as the pickle of one styled-text
-// holder; these turn it into plain text, RTF and HTML through the template
-// field's writers, and those forms back into such a pickle through its
-// readers. The template field's stack gives the fonts.
+// holder; these turn it into plain text, RTF, HTML and styledText arrays
+// through the template field's writers, and those forms back into such a
+// pickle through its readers. The template field's stack gives the fonts.
 #include <memory>
 
 #include "engine/exec/clipboard.h"
@@ -14,6 +14,7 @@
 #include "engine/objects/paragraph.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/styled-text-holder.h"
+#include "engine/objects/styled-text.h"
 #include "foundation/error.h"
 
 namespace {
@@ -123,4 +124,25 @@ bool KrStyledTextPickleFromHTML(__KrString *html, __KrData *&r_pickle) {
     return false;
   }
   return PickleParagraphs(ring, field->getStack(), r_pickle);
+}
+
+bool KrStyledTextPickleToStyledTextArray(__KrData *pickle, __KrArray *&r_array) {
+  PickledHolder holder(pickle);
+  if (holder.paragraphs() == nullptr ||
+      !TemplateField()->exportStyledText(holder.paragraphs(), 0, kWholeText, false, false, r_array)) {
+    KrErrorReset();
+    return false;
+  }
+  return true;
+}
+
+bool KrStyledTextPickleFromStyledTextArray(__KrArray *array, __KrData *&r_pickle) {
+  KrField *field = TemplateField();
+  KrParagraph *ring = nullptr;
+  if (array == nullptr || field == nullptr || !KrStyledTextImport(field, array, ring)) {
+    KrErrorReset();
+    return false;
+  }
+  // The array names its fonts as the default stack knows them.
+  return PickleParagraphs(ring, KrDefaultStack.getObject(), r_pickle);
 }

@@ -119,7 +119,7 @@ bool KrClipboard::clear() {
 bool KrClipboard::has(uint32_t type) {
   lock();
   KrAutoValue<__KrString> name(m_raw->getKnownTypeString(type));
-  KrRawClipboardItem *contents = item();
+  KrRawClipboardItem *contents = getItem();
   const bool found = name && contents != nullptr && contents->hasRepresentation(name.get());
   unlock();
   return found;
@@ -157,19 +157,23 @@ bool KrClipboard::hasAnyText() {
   return hasText() || hasAnyStyledText() || hasFileList();
 }
 
-KrRawClipboardItem *KrClipboard::prepareWrite() {
-  if (m_raw->isExternal()) {
-    // Foreign contents cannot be extended: the program's own replace them.
-    dropPrivateData();
-    m_raw->clear();
-  }
-  KrRawClipboardItem *contents = item();
+KrRawClipboardItem *KrClipboard::getItemForWrite() {
+  KrRawClipboardItem *contents = getItem();
   if (contents == nullptr) {
     contents = m_raw->createNewItem();
     if (contents == nullptr || !m_raw->pushItem(contents)) return nullptr;
   }
   m_dirty = true;
   return contents;
+}
+
+KrRawClipboardItem *KrClipboard::prepareWrite() {
+  if (m_raw->isExternal()) {
+    // Foreign contents cannot be extended: the program's own replace them.
+    dropPrivateData();
+    m_raw->clear();
+  }
+  return getItemForWrite();
 }
 
 bool KrClipboard::addRepresentation(KrRawClipboardItem *contents, uint32_t type, __KrData *data) {
@@ -250,6 +254,11 @@ bool KrClipboard::addHTMLText(__KrString *html) {
   return KrStyledTextPickleFromHTML(html, pickle.out()) && addStyledText(pickle.get());
 }
 
+bool KrClipboard::addStyledTextArray(__KrArray *array) {
+  KrAutoValue<__KrData> pickle;
+  return KrStyledTextPickleFromStyledTextArray(array, pickle.out()) && addStyledText(pickle.get());
+}
+
 bool KrClipboard::addRawRTF(__KrData *rtf) { return addData(kKrClipboardTypeRTF, rtf); }
 
 bool KrClipboard::addRawHTML(__KrString *html) {
@@ -310,7 +319,7 @@ bool KrClipboard::setPrivateData(__KrData *data) {
 bool KrClipboard::copyDataOfType(uint32_t type, __KrData *&r_data) {
   lock();
   KrAutoValue<__KrString> name(m_raw->getKnownTypeString(type));
-  KrRawClipboardItem *contents = item();
+  KrRawClipboardItem *contents = getItem();
   KrRawClipboardRepresentation *found = name && contents != nullptr ? contents->findRepresentation(name.get()) : nullptr;
   __KrData *data = found != nullptr ? found->getData() : nullptr;
   r_data = data != nullptr ? KrValueRetain(data) : nullptr;
@@ -386,6 +395,11 @@ bool KrClipboard::copyHTMLText(__KrString *&r_html) {
   return copyStyledText(pickle.out()) && KrStyledTextPickleToHTML(pickle.get(), r_html);
 }
 
+bool KrClipboard::copyStyledTextArray(__KrArray *&r_array) {
+  KrAutoValue<__KrData> pickle;
+  return copyStyledText(pickle.out()) && KrStyledTextPickleToStyledTextArray(pickle.get(), r_array);
+}
+
 bool KrClipboard::copyWinBitmap(__KrData *&r_file) {
   Locked locked(*this);
   KrAutoValue<__KrData> dib;
@@ -416,6 +430,44 @@ KrParagraph *KrClipboard::copyAsFieldParagraphs(KrField *field) {
   if (paragraphs == nullptr && copyText(text.out())) paragraphs = KrFieldParagraphsFromText(field, text.get());
   unlock();
   return paragraphs;
+}
+
+KrClipboardDataKind KrClipboard::getContentKind() {
+  Locked locked(*this);
+  if (hasObjects()) return kKrClipboardDataObjects;
+  if (hasFileList()) return kKrClipboardDataFiles;
+  if (hasAnyText()) return kKrClipboardDataText;
+  if (hasImage()) return kKrClipboardDataImage;
+  if (hasPrivateData()) return kKrClipboardDataPrivate;
+  return kKrClipboardDataNone;
+}
+
+int32_t KrClipboard::getFirstContentKind() {
+  // The forms that decide, each with its answer: the compressed images
+  // before text of any kind. Bitmaps and the rest are passed over.
+  struct Form {
+    uint32_t type;
+    int32_t kind;
+  };
+  static constexpr Form kForms[] = {
+      {kKrClipboardTypePNG, 1},           {kKrClipboardTypeGIF, 1},         {kKrClipboardTypeJPEG, 1},
+      {kKrClipboardTypeUTF8Text, -1},     {kKrClipboardTypeUTF16Text, -1},  {2, -1},
+      {3, -1},                            {kKrClipboardTypeNativeText, -1}, {kKrClipboardTypeRTF, -1},
+      {kKrClipboardTypeHTML, -1},         {kKrClipboardTypeStyledText, -1},
+  };
+  Locked locked(*this);
+  KrRawClipboardItem *contents = getItem();
+  const uint32_t count = contents != nullptr ? contents->getRepresentationCount() : 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    KrRawClipboardRepresentation *representation = contents->getRepresentationAt(i);
+    __KrString *type = representation != nullptr ? representation->getTypeString() : nullptr;
+    if (type == nullptr) continue;
+    for (const Form &form : kForms) {
+      KrAutoValue<__KrString> name(m_raw->getKnownTypeString(form.type));
+      if (name && KrStringIsEqualTo(type, name.get(), kKrStringOptionCompareExact)) return form.kind;
+    }
+  }
+  return 0;
 }
 
 KrClipboard *KrClipboardCreateSystem() { return KrClipboardCreate(KrTheClipboardPlatform.make_system(), false); }

@@ -15,6 +15,31 @@
 class KrField;
 class KrParagraph;
 
+// The forms scripts name by the key of a clipboard or drag data property.
+// 5 and 6 are RTF and HTML made from or into styled text; 11 and 12 are
+// the RTF and HTML as stored.
+enum KrClipboardDataKind : uint32_t {
+  kKrClipboardDataNone = 0,
+  kKrClipboardDataText = 1,
+  kKrClipboardDataUnicode = 2,
+  kKrClipboardDataStyles = 3,
+  kKrClipboardDataStyledText = 4,
+  kKrClipboardDataRTFText = 5,
+  kKrClipboardDataHTMLText = 6,
+  kKrClipboardDataImage = 7,
+  kKrClipboardDataFiles = 8,
+  kKrClipboardDataPrivate = 9,
+  kKrClipboardDataObjects = 10,
+  kKrClipboardDataRTF = 11,
+  kKrClipboardDataHTML = 12,
+  kKrClipboardDataPNG = 13,
+  kKrClipboardDataGIF = 14,
+  kKrClipboardDataJPEG = 15,
+  kKrClipboardDataWinBitmap = 16,
+  kKrClipboardDataWinMetafile = 17,
+  kKrClipboardDataWinEnhancedMetafile = 18,
+};
+
 // The known types of the raw clipboards that the clipboard reads and
 // writes.
 enum KrClipboardType : uint32_t {
@@ -130,13 +155,28 @@ class KrClipboard {
   // the clipboard holds neither.
   KrParagraph *copyAsFieldParagraphs(KrField *field);
 
+  // ---- Content kinds and item access.
+  // What the clipboard mainly holds, as a script names it: objects, else
+  // files, else any text, else an image, else private data, else nothing.
+  KrClipboardDataKind getContentKind();
+  // 1 when the first image or text form of item 0 is PNG, GIF or JPEG, -1
+  // when it is text of any kind, 0 when there is none.
+  int32_t getFirstContentKind();
+  // Item 0, borrowed; null when there is none.
+  KrRawClipboardItem *getItem() { return m_raw->getItem(0); }
+  // Item 0 about to be written (made and pushed when missing), the change
+  // marked to be pushed at the last unlock; null when none could be made.
+  KrRawClipboardItem *getItemForWrite();
+  // A styledText array, as styled text.
+  bool addStyledTextArray(__KrArray *array);
+  bool copyStyledTextArray(__KrArray *&r_array);
+
  private:
   friend KrClipboard *KrClipboardCreate(KrRawClipboard *raw, bool drag_board);
   KrClipboard() = default;
   ~KrClipboard();
 
-  // Item 0 and whether it has the known type (false without a name).
-  KrRawClipboardItem *item() { return m_raw->getItem(0); }
+  // Whether item 0 has the known type (false without a name).
   bool has(uint32_t type);
   // Takes item 0 for a write, made when missing, after clearing foreign
   // contents; null when none could be had. Called under a lock.
@@ -197,3 +237,6 @@ bool KrStyledTextPickleToHTML(__KrData *pickle, __KrString *&r_html);
 bool KrStyledTextPickleFromText(__KrString *text, __KrData *&r_pickle);
 bool KrStyledTextPickleFromRTF(__KrData *rtf, __KrData *&r_pickle);
 bool KrStyledTextPickleFromHTML(__KrString *html, __KrData *&r_pickle);
+bool KrStyledTextPickleToStyledTextArray(__KrData *pickle, __KrArray *&r_array);
+// The holder's owner is the default stack, whose fonts the array names.
+bool KrStyledTextPickleFromStyledTextArray(__KrArray *array, __KrData *&r_pickle);

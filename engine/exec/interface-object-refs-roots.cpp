@@ -70,8 +70,9 @@ void KrInterfaceEvalFoundFieldAsObject(KrExecContext &context, KrChunkObjectRef 
   Root(context, KrFoundField.getObject(), r_ref);
 }
 
+// The drop field is a root only while the drop still has its destination.
 void KrInterfaceEvalDropFieldAsObject(KrExecContext &context, KrChunkObjectRef &r_ref) {
-  Root(context, KrDropField.getObject(), r_ref);
+  Root(context, KrDragTarget.isValid() ? KrDropField.getObject() : nullptr, r_ref);
 }
 
 void KrInterfaceEvalDragSourceAsObject(KrExecContext &context, KrChunkObjectRef &r_ref) {

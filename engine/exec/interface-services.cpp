@@ -1,10 +1,11 @@
 // The interface services over the layers the runtime cannot reach: messages
 // go along the object model's message path, stacks and the tool are the
 // stacks', the screen lock is the rendering layer's, the selection and the
-// undo list are the object model's, and the clipboard is the engine's own,
-// which has nothing to push to a system clipboard when it is unlocked.
+// undo list are the object model's, and the clipboard's script locks are
+// the pasteboard's.
 #include "engine/exec/interface-services.h"
 
+#include "engine/exec/pasteboard.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/selected-objects.h"
 #include "engine/objects/stack-list.h"
@@ -45,7 +46,7 @@ class EngineInterfaceServices final : public KrInterfaceServices {
     KrTheScreen->updateMenubar();
   }
   void redrawSelectedObjects() override { KrTheSelection.redraw(); }
-  void unlockClipboard() override {}
+  void unlockClipboard() override { (void)KrPasteboardUnlockScriptLock(); }
 
   // An image's pixels are edited whole, so ending an edit and finishing a
   // painting both leave nothing floating over it.

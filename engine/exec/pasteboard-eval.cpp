@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/exec/clipboard-properties.h"
 #include "engine/exec/interface-state-private.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/field.h"
@@ -37,17 +38,7 @@ const char *KrClipboardContentKindName(uint32_t kind) {
 }
 
 bool KrPasteboardEvalClipboard(KrExecContext &context, __KrName *&r_kind) {
-  __KrData *objects = nullptr;
-  if (!KrTheSelectionClipboardHooks.read_objects(objects)) {
-    KrErrorReset();
-    context.setTheResultToCString("unable to access clipboard");
-    r_kind = KrValueRetain(kKrEmptyName);
-    return true;
-  }
-  const uint32_t kind = objects != nullptr ? kKrClipboardContentObjects : kKrClipboardContentEmpty;
-  KrValueRelease(objects);
-  const char *name = KrClipboardContentKindName(kind);
-  return KrNameCreateWithNativeChars(name, uint32_t(strlen(name)), r_kind) || context.dropErrorAndFail();
+  return KrClipboardEvalContentKind(context, r_kind);
 }
 
 bool KrPasteboardEvalDragSource(KrExecContext &context, __KrString *&r_object) {
@@ -58,11 +49,11 @@ bool KrPasteboardEvalDragDestination(KrExecContext &context, __KrString *&r_obje
   return LongId(context, KrDragTarget.getObject(), r_object);
 }
 
+// The drop index, in the field's code units as the drop takes it, is both
+// ends of the chunk.
 bool KrPasteboardEvalDropChunk(KrExecContext &context, __KrString *&r_chunk) {
-  KrObject *object = KrDropField.getObject();
-  if (object == nullptr || object->getType() != kKrObjectTypeField) return KrInterfaceStateEmpty(r_chunk);
-  KrAutoValue<__KrString> field;
-  if (!KrInterfaceStateFieldName(context, static_cast<KrField *>(object), true, field.out())) return false;
-  return KrInterfaceStateFormat(context, r_chunk, "char %u to %u of %@", unsigned(KrDropIndex + 1),
-                                unsigned(KrDropIndex), field.get());
+  KrField *field = KrAsField(KrDropField.getObject());
+  if (field == nullptr) return KrInterfaceStateEmpty(r_chunk);
+  const int32_t index = int32_t(KrDropIndex);
+  return field->describeCodeUnitRange(index, index, r_chunk) || context.dropErrorAndFail();
 }

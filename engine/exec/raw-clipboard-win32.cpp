@@ -177,12 +177,16 @@ __KrData *KrWin32RawClipboardRepresentation::getData() {
   if (m_item.getDataObject()->GetData(&m_format, &medium) != S_OK) return nullptr;
   m_data = ReadMedium(medium);
   ReleaseStgMedium(&medium);
+  // Text ends at its terminator: the memory block holding it may be
+  // larger, and what follows is not the text's.
   const uint32_t terminator = TerminatorSize(m_format.cfFormat);
-  if (m_data != nullptr && terminator != 0 && KrDataGetLength(m_data) >= terminator) {
+  if (m_data != nullptr && terminator != 0) {
     const uint32_t length = KrDataGetLength(m_data);
     const uint8_t *bytes = KrDataGetBytePtr(m_data);
-    if (bytes[length - 1] == 0 && bytes[length - terminator] == 0) {
-      __KrData *cut = BytesOf(bytes, length - terminator);
+    uint32_t end = 0;
+    while (end + terminator <= length && !(bytes[end] == 0 && bytes[end + terminator - 1] == 0)) end += terminator;
+    if (end + terminator <= length) {
+      __KrData *cut = BytesOf(bytes, end);
       KrValueAssign(m_data, cut);
       KrValueRelease(cut);
     }

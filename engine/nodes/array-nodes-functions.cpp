@@ -3,6 +3,7 @@
 // Each evaluates its parameters first to last, stops at the first that
 // fails with that parameter's number, and answers the arrays domain's value.
 #include "engine/exec/arrays.h"
+#include "engine/exec/clipboard-properties.h"
 #include "engine/nodes/array-function-nodes.h"
 #include "engine/nodes/node-parse.h"
 #include "engine/script/exec-errors.h"
@@ -77,14 +78,13 @@ KrParseStatus KrKeysFunction::parse(KrScriptPoint &reader, bool) {
   return kKrParseStatusNormal;
 }
 
-// The clipboard and drag data have no listing in this build, so their keys
-// are the answer of a clipboard that cannot be queried.
+// The keys of a clipboard or drag data array are its listing, one a line.
 void KrKeysFunction::eval(KrExecContext &context, KrExecValue &r_value) {
   KrAutoValue<__KrString> keys;
-  if (m_kind != kKrKeysOfExpression) {
-    context.setTheResultToCString("unable to query clipboard");
-    Answer(true, kKrExecValueTypeString, KrValueRetain(kKrEmptyString), r_value);
-    return;
+  for (const ClipboardWord &word : kClipboardWords) {
+    if (word.kind != m_kind) continue;
+    const bool listed = KrClipboardEvalDataKeys(context, word.property, keys.out());
+    return Answer(listed, kKrExecValueTypeString, keys.take(), r_value);
   }
   KrAutoValue<__KrArray> array;
   (void)context.evalExprAsArrayOrEmpty(m_arguments[0], array.out());

@@ -6,6 +6,7 @@
 
 #include <iterator>
 
+#include "engine/exec/clipboard-properties.h"
 #include "engine/exec/math.h"
 #include "engine/exec/dates.h"
 #include "engine/exec/extension-loading.h"
@@ -47,15 +48,21 @@ void SetDragImageOffset(KrExecContext &, const KrExecPoint *offset) {
   KrDragImageOffsetY = offset->y;
 }
 
-// This build reaches no system clipboard and keeps no drag board: their
-// data, in every flavour and with or without a key, reads as empty and
-// takes nothing, each time saying so in the result.
-void GetUnreachableData(KrExecContext &context, void *, void *storage) {
-  context.setTheResultToCString("unable to query clipboard");
-  *static_cast<__KrValue **>(storage) = KrValueRetain(kKrEmptyString);
+// The acceptDrop of older stacks is whether the drag does anything:
+// accepting a drop makes it a copy.
+void GetAcceptDrop(KrExecContext &, bool &r_accept) { r_accept = KrDragAction != kKrDragActionNone; }
+void SetAcceptDrop(KrExecContext &, bool accept) { KrDragAction = accept ? kKrDragActionCopy : kKrDragActionNone; }
+
+// The plain row of a data property is the property without a key.
+template <uint16_t kProperty, bool kKeyed>
+void GetData(KrExecContext &context, void *key, void *storage) {
+  KrClipboardGetDataProperty(context, kProperty, kKeyed ? static_cast<__KrName *>(key) : nullptr,
+                             *static_cast<__KrValue **>(storage));
 }
-void SetUnreachableData(KrExecContext &context, void *, void *) {
-  context.setTheResultToCString("unable to write to clipboard");
+template <uint16_t kProperty, bool kKeyed>
+void SetData(KrExecContext &context, void *key, void *storage) {
+  KrClipboardSetDataProperty(context, kProperty, kKeyed ? static_cast<__KrName *>(key) : nullptr,
+                             *static_cast<__KrValue **>(storage));
 }
 
 constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter) {
@@ -65,10 +72,11 @@ template <auto *kSetting>
 constexpr KrPropertyInfo Setting(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
   return KrGlobalRow(id, kind, type, KrGlobalSettingGet<kSetting>, KrGlobalSettingSet<kSetting>);
 }
-// The plain and the keyed row of a clipboard or drag data property.
-constexpr KrPropertyInfo UnreachableData(uint32_t id, bool keyed) {
-  return {id, 0, kKrPropertyTypeAny, nullptr, GetUnreachableData, SetUnreachableData, 0, uint8_t(keyed ? 1 : 0),
-          kKrPropertyChunkModeObject};
+// The keyed or the plain row of a clipboard or drag data property.
+template <uint16_t kProperty, bool kKeyed>
+constexpr KrPropertyInfo Data() {
+  return {kProperty, 0, kKrPropertyTypeAny, nullptr, GetData<kProperty, kKeyed>, SetData<kProperty, kKeyed>, 0,
+          uint8_t(kKeyed ? 1 : 0), kKrPropertyChunkModeObject};
 }
 // A text that reads as empty and ignores being set.
 constexpr KrPropertyInfo EmptyText(uint32_t id) {
@@ -178,24 +186,24 @@ const KrPropertyInfo kRows[] = {
     Setting<&KrSslCertificates>(kKrPropertySslcertificates, kKrPropertyTypeString),
     // Drag and drop, and the clipboard.
     Setting<&KrDragAction>(kKrPropertyDragaction, kKrPropertyTypeEnum, &kKrPasteboardDragActionTypeInfo),
-    Setting<&KrAcceptDrop>(kKrPropertyAcceptdrop, kKrPropertyTypeBool),
+    KrGlobalAccessorRow<&GetAcceptDrop, &SetAcceptDrop>(kKrPropertyAcceptdrop, kKrPropertyTypeBool),
     Setting<&KrDragImage>(kKrPropertyDragimage, kKrPropertyTypeUInt32),
     Row(kKrPropertyDragimageoffset, kKrPropertyTypeOptionalPoint, KrGlobalGet<&GetDragImageOffset>,
         KrGlobalSetOptional<&SetDragImageOffset>),
     Setting<&KrAllowableDragActions>(kKrPropertyAllowabledragactions, kKrPropertyTypeSet,
                                      &kKrPasteboardAllowableDragActionsTypeInfo),
-    UnreachableData(kKrPropertyClipboarddata, true),
-    UnreachableData(kKrPropertyClipboarddata, false),
-    UnreachableData(kKrPropertyDragdata, true),
-    UnreachableData(kKrPropertyDragdata, false),
-    UnreachableData(kKrPropertyRawclipboarddata, true),
-    UnreachableData(kKrPropertyRawclipboarddata, false),
-    UnreachableData(kKrPropertyRawdragdata, true),
-    UnreachableData(kKrPropertyRawdragdata, false),
-    UnreachableData(kKrPropertyFullclipboarddata, true),
-    UnreachableData(kKrPropertyFullclipboarddata, false),
-    UnreachableData(kKrPropertyFulldragdata, true),
-    UnreachableData(kKrPropertyFulldragdata, false),
+    Data<kKrPropertyClipboarddata, true>(),
+    Data<kKrPropertyClipboarddata, false>(),
+    Data<kKrPropertyDragdata, true>(),
+    Data<kKrPropertyDragdata, false>(),
+    Data<kKrPropertyRawclipboarddata, true>(),
+    Data<kKrPropertyRawclipboarddata, false>(),
+    Data<kKrPropertyRawdragdata, true>(),
+    Data<kKrPropertyRawdragdata, false>(),
+    Data<kKrPropertyFullclipboarddata, true>(),
+    Data<kKrPropertyFullclipboarddata, false>(),
+    Data<kKrPropertyFulldragdata, true>(),
+    Data<kKrPropertyFulldragdata, false>(),
 };
 
 KrPropertyTable g_interface_part;

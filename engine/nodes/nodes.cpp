@@ -3,6 +3,7 @@
 
 #include "engine/exec/dates.h"
 #include "engine/exec/debugging.h"
+#include "engine/exec/drag-board.h"
 #include "engine/exec/files.h"
 #include "engine/exec/files-processes.h"
 #include "engine/exec/fonts.h"
@@ -70,6 +71,8 @@ void KrNodesInstall() {
   KrDebuggingInstall();
   // The selection copies to and pastes from the engine's own clipboard.
   KrPasteboardInstall();
+  // Drags carry their data on the drag board.
+  KrDragBoardInstall();
   // Files that are no stack of the engine's own may be HyperCard stacks.
   KrHyperCardImportInstall();
   // answer printer and answer page setup show the printer's own dialogs.

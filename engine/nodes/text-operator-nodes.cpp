@@ -2,6 +2,7 @@
 #include "engine/nodes/text-operator-nodes.h"
 
 #include "engine/exec/arrays.h"
+#include "engine/exec/clipboard-properties.h"
 #include "engine/exec/dates.h"
 #include "engine/exec/engine-functions.h"
 #include "engine/exec/math.h"
@@ -40,14 +41,6 @@ bool IsAnArray(KrExecContext &, __KrValue *value, bool &r_result) {
   return true;
 }
 
-// The engine reaches no system clipboard and keeps no drag board, so their
-// data has no keys to test, as the keys function answers too.
-bool IsAmongDataKeys(KrExecContext &context, uint16_t, __KrName *, bool &r_result) {
-  context.setTheResultToCString("unable to query clipboard");
-  r_result = false;
-  return true;
-}
-
 }  // namespace
 
 void KrTextOperatorsInstall() {
@@ -55,7 +48,7 @@ void KrTextOperatorsInstall() {
   hooks.among_keys = KrArraysEvalIsAmongTheKeysOf;
   hooks.among_bytes = KrStringsEvalIsAmongTheBytesOf;
   hooks.among_chunks = KrStringsEvalIsAmongTheChunksOf;
-  hooks.among_data_keys = IsAmongDataKeys;
+  hooks.among_data_keys = KrClipboardEvalIsAmongDataKeys;
   hooks.within = KrEngineEvalIsWithin;
   hooks.strictly = IsStrictly;
   hooks.type_tests[kTypeWordColor] = KrEngineEvalIsAColor;

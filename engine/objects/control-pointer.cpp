@@ -8,6 +8,7 @@
 // first.
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
+#include "engine/objects/field.h"
 #include "engine/objects/selected-objects.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/display.h"
@@ -98,9 +99,12 @@ void KrControl::enter() {
   if (IsDragging()) {
     KrDragAction = kDragActionNone;
     KrDragTarget.setObject(this);
-    // A field that did not take the drag would show its drop caret here;
-    // fields take drops once they hold text.
-    message(KrNameDragEnter, nullptr, true, false, false);
+    // A field takes the drop itself unless a script did.
+    const KrExecStatus status = message(KrNameDragEnter, nullptr, true, false, false);
+    if (!self.isValid()) return;
+    if (status != kKrExecStatusNormal) {
+      if (KrField *field = KrAsField(this)) field->takeDropCaret();
+    }
   } else {
     message(KrNameMouseEnter, nullptr, true, false, false);
   }

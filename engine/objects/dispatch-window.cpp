@@ -22,15 +22,17 @@ namespace {
 // The stack flag that keeps the window open whatever its card says.
 constexpr uint32_t kStackFlagNoCloseRequest = 0x100000;
 
-bool PassedOrNotHandled(KrExecStatus status) {
-  return status == kKrExecStatusPass || status == kKrExecStatusNotHandled;
-}
-
 bool OptionHeld() { return (KrModifierState & kKrModifierOption) != 0; }
 
 KrStack *MouseStack() { return static_cast<KrStack *>(KrTheObjectServices->getMouseStack()); }
 
 void SetMouseStack(KrStack *stack) { KrTheObjectServices->setMouseStack(stack); }
+
+// The field a drag of its selected text started from.
+KrField *DraggedFromField(KrObject *object) {
+  KrField *field = KrAsField(object);
+  return field != nullptr && field->getExtraFlag(kKrFieldStatePendingDrag) ? field : nullptr;
+}
 
 }  // namespace
 
@@ -55,7 +57,7 @@ void KrDispatch::windowCloseRequested(KrWindow window) {
   KrCard *card = stack->getCurrentCard();
   KrObject *target = card != nullptr ? static_cast<KrObject *>(card) : stack.getObject();
   const KrExecStatus status = target->message(KrNameCloseStackRequest, nullptr, true, false, false);
-  if (!PassedOrNotHandled(status) || !stack.isValid()) return;
+  if (!KrMessageNotTaken(status) || !stack.isValid()) return;
   stack->focusOut();
   if (!stack.isValid()) return;
   stack->close();
@@ -222,6 +224,10 @@ uint32_t KrDispatch::windowDragMove(KrWindow window, int16_t x, int16_t y) {
   m_drag_x = x;
   m_drag_y = y;
   m_drag_modifiers = KrModifierState;
+  // The pointer is where the drag is: a field's drop cursor and the drop
+  // index are read from it.
+  KrMouseX = x;
+  KrMouseY = y;
   stack->mouseMove(x, y);
   return KrDragAction;
 }
@@ -253,25 +259,81 @@ uint32_t KrDispatch::windowDrop(KrWindow window) {
 
 // The end of a drop: "dragDrop" to the target, then "dragEnd" to the
 // source. A drag that found no target, or whose action is none, only ends.
-// Dropping text into fields is the fields' and joins them.
+// A field takes a drop that no script took: text dragged inside it moves
+// (or is copied) there, text from elsewhere is inserted where the drop
+// cursor stands, and a move out of a field deletes the text it dragged,
+// whether the drop went to another field or to another program.
 void KrDispatch::dropped(bool ending_only) {
+  KrField *source_field = DraggedFromField(KrDragSource.getObject());
+  int32_t start = 0, end = 0;
+  const bool dragged_range = source_field != nullptr && source_field->getSelectionRange(false, start, end, true, false);
   if (m_drag_ended == 0 && KrDragSource.isValid() &&
       (!KrDragTarget.isValid() || KrDragAction == kKrDragActionNone)) {
-    m_drag_ended = 1;
-    KrDragSource.getObject()->message(KrNameDragEnd, nullptr, true, false, false);
+    if (KrField *field = KrAsField(KrDragSource.getObject())) field->loseDropCaret();
+    endAtSource(source_field, dragged_range, start, end);
     return;
   }
   if (ending_only) return;
   KrDropField.clear();
   KrDropIndex = 0;
-  if (KrObject *target = KrDragTarget.getObject()) {
-    if (target->getType() == kKrObjectTypeField) KrDropField.setObject(target);
-    target->message(KrNameDragDrop, nullptr, true, false, false);
+  KrField *target_field = KrAsField(KrDragTarget.getObject());
+  const bool shows_caret = target_field != nullptr && target_field->getExtraFlag(kKrFieldStateDragOver);
+  if (target_field != nullptr) {
+    KrDropField.setObject(target_field);
+    // Past the end of a line the index is its end, though no character is
+    // hit there.
+    int32_t start = 0, end = 0;
+    if (shows_caret) {
+      target_field->locateAtMouse(false, false, false, false, false, start, end);
+      KrDropIndex = uint32_t(start);
+    }
   }
-  if (KrObject *source = KrDragSource.getObject()) {
+  const int32_t index = int32_t(KrDropIndex);
+  if (source_field != nullptr && source_field == target_field && shows_caret) {
+    dropInsideField(target_field, index);
+    return;
+  }
+  KrExecStatus status = kKrExecStatusNotHandled;
+  if (KrObject *target = KrDragTarget.getObject()) status = target->message(KrNameDragDrop, nullptr, true, false, false);
+  if (KrField *field = KrAsField(KrDropField.getObject())) {
+    if (KrMessageNotTaken(status) && field == target_field && shows_caret) field->takeDrop(index, false);
+    field->loseDropCaret();
+  }
+  endAtSource(source_field, dragged_range, start, end);
+}
+
+// "dragEnd" to the source; a field's text that no script's "dragEnd" kept
+// goes when it was moved.
+void KrDispatch::endAtSource(KrField *source_field, bool dragged_range, int32_t start, int32_t end) {
+  KrObjectHandleOf<KrField> source(source_field);
+  if (KrObject *object = KrDragSource.getObject()) {
     m_drag_ended = 1;
-    source->message(KrNameDragEnd, nullptr, true, false, false);
+    const KrExecStatus status = object->message(KrNameDragEnd, nullptr, true, false, false);
+    if (dragged_range && source.isValid() && KrMessageNotTaken(status) && KrDragAction == kKrDragActionMove) {
+      KrRedrawScreenLock lock;
+      source->deleteRangeUndoable(start, end);
+    }
   }
+  if (source.isValid()) source->setExtraFlag(false, kKrFieldStatePendingDrag);
+}
+
+// Text dragged inside its own field: a drop on the selection leaves it
+// where it is; elsewhere it moves there, or a copy goes there.
+void KrDispatch::dropInsideField(KrField *field, int32_t index) {
+  KrObjectHandleOf<KrField> held(field);
+  int32_t start = 0, end = 0;
+  field->getSelectionRange(false, start, end, true, false);
+  const KrExecStatus status = field->message(KrNameDragDrop, nullptr, true, false, false);
+  if (!held.isValid()) return;
+  if (!(start <= index && index < end) && KrMessageNotTaken(status))
+    field->takeDrop(index, KrDragAction == kKrDragActionMove);
+  if (start <= index && index < end) {
+    m_drag_ended = 1;
+    field->message(KrNameDragEnd, nullptr, true, false, false);
+    if (!held.isValid()) return;
+  }
+  field->loseDropCaret();
+  field->setExtraFlag(false, kKrFieldStatePendingDrag);
 }
 
 // The field with the text focus takes styled text first; otherwise objects
@@ -290,8 +352,11 @@ void KrObjectsInstallNoDragAndDrop() {
   KrTheDispatchHooks.can_drag = [] { return false; };
   KrTheDispatchHooks.clear_drag_board = [] {};
   KrTheDispatchHooks.drag_board_is_empty = [] { return true; };
+  KrTheDispatchHooks.drag_board_has_text = [] { return false; };
   KrTheDispatchHooks.pull_drag_board = [] {};
   KrTheDispatchHooks.release_drag_board = [] {};
+  KrTheDispatchHooks.put_drag_styled_text = [](__KrData *) { return false; };
+  KrTheDispatchHooks.copy_drag_paragraphs = [](KrField *) { return static_cast<KrParagraph *>(nullptr); };
   KrTheDispatchHooks.drag_drop = [](KrWindow, uint32_t, KrImage *, int16_t, int16_t) {
     return uint32_t(kKrDragActionNone);
   };

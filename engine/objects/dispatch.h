@@ -13,6 +13,9 @@
 #include "engine/objects/object.h"
 #include "engine/runtime/key-codes.h"
 
+class KrField;
+class KrParagraph;
+
 // The dispatcher's flag that allows editing without the caller forcing it.
 constexpr uint32_t kKrDispatchFlagEditingAllowed = 0x4000;
 
@@ -21,6 +24,7 @@ enum : uint32_t {
   kKrDragActionNone = 0,
   kKrDragActionMove = 1,
   kKrDragActionCopy = 2,
+  kKrDragActionLink = 4,
 };
 
 // The defaults of the dispatcher's read-only properties.
@@ -40,8 +44,14 @@ struct KrDispatchHooks {
   // platform's contents into it and lets them go.
   KrHook<void()> clear_drag_board;
   KrHook<bool()> drag_board_is_empty;
+  KrHook<bool()> drag_board_has_text;
   KrHook<void()> pull_drag_board;
   KrHook<void()> release_drag_board;
+  // A field's dragged selection onto the drag board as styled text (false
+  // when it could not be put there), and the drag board's contents as
+  // paragraphs for the field a drop goes into (null when it holds no text).
+  KrHook<bool(__KrData *pickle)> put_drag_styled_text;
+  KrHook<KrParagraph *(KrField *field)> copy_drag_paragraphs;
   // Runs the platform drag from a window with the allowed actions, the drag
   // image (null for none) and its offset; the action it ended with.
   KrHook<uint32_t(KrWindow window, uint32_t allowed_actions, KrImage *image, int16_t x, int16_t y)> drag_drop;
@@ -55,10 +65,17 @@ struct KrDispatchHooks {
   // activates it; false when none is.
   KrHook<bool(__KrString *text, uint32_t key)> activate_mnemonic;
 };
-KR_HOOK_TABLE_MEMBERS(KrDispatchHooks, "can_drag", "clear_drag_board", "drag_board_is_empty", "pull_drag_board",
-                      "release_drag_board", "drag_drop", "handle_module_message", "handle_relaunch",
+KR_HOOK_TABLE_MEMBERS(KrDispatchHooks, "can_drag", "clear_drag_board", "drag_board_is_empty", "drag_board_has_text",
+                      "pull_drag_board",
+                      "release_drag_board", "put_drag_styled_text", "copy_drag_paragraphs", "drag_drop", "handle_module_message", "handle_relaunch",
                       "activate_mnemonic");
 extern KrDispatchHooks KrTheDispatchHooks;
+
+// Whether a message found no handler that took it: none, or one that
+// passed it on.
+inline bool KrMessageNotTaken(KrExecStatus status) {
+  return status == kKrExecStatusPass || status == kKrExecStatusNotHandled;
+}
 
 // A platform without drag and drop: it cannot drag, its drag board is
 // always empty and a drag it is asked for anyway ends with no action.
@@ -277,6 +294,8 @@ class KrDispatch : public KrObject {
   void resetDragState();
   void clearDragBoard();
   void endDrag();
+  void dropInsideField(KrField *field, int32_t index);
+  void endAtSource(KrField *source_field, bool dragged_range, int32_t start, int32_t end);
 
   KrStack *m_stacks = nullptr;
   void *m_platform_fonts = nullptr;

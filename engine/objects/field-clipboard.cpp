@@ -4,6 +4,7 @@
 // inside the field and a move out of it.
 #include <memory>
 
+#include "engine/objects/dispatch.h"
 #include "engine/objects/field-edit.h"
 #include "engine/objects/field.h"
 #include "engine/objects/object-pickle.h"
@@ -12,6 +13,7 @@
 #include "engine/objects/selected-objects.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/styled-text-holder.h"
+#include "engine/objects/undo.h"
 #include "foundation/data.h"
 #include "foundation/error.h"
 
@@ -73,16 +75,16 @@ bool KrField::cutSelection() {
   return true;
 }
 
-void KrField::cutRange(uint32_t card_id, int32_t start, int32_t end) {
-  if (!isOpen() || textCardId(card_id) != textCardId(0)) return;
+bool KrField::cutRange(uint32_t card_id, int32_t start, int32_t end) {
+  if (!isOpen() || textCardId(card_id) != textCardId(0)) return false;
   setSelection(start, end, false, false);
-  cutSelection();
+  return cutSelection();
 }
 
-void KrField::copyRange(uint32_t card_id, int32_t start, int32_t end) {
-  if (!isOpen() || textCardId(card_id) != textCardId(0)) return;
+bool KrField::copyRange(uint32_t card_id, int32_t start, int32_t end) {
+  if (!isOpen() || textCardId(card_id) != textCardId(0)) return false;
   setSelection(start, end, false, false);
-  copySelection();
+  return copySelection();
 }
 
 bool KrField::acceptsPastedText() {
@@ -135,6 +137,23 @@ void KrField::dropParagraphs(KrParagraph *ring, int32_t index) {
     placeCursor(true, true);
   }
   KrParagraphRingDelete(ring);
+}
+
+void KrField::takeDrop(int32_t index, bool move_selection) {
+  KrParagraph *ring = KrTheDispatchHooks.copy_drag_paragraphs(this);
+  if (ring == nullptr) return;
+  KrRedrawScreenLock lock;
+  const uint32_t kind = move_selection ? kKrUndoTextMoved : kKrUndoTextReplaced;
+  if (move_selection) {
+    dropParagraphs(ring, index);
+  } else {
+    setSelection(index, index, true, false);
+    focusAtIndex(index);
+    pasteParagraphs(ring, true);
+  }
+  if (KrFieldUndoRecord *record = lastUndoRecord(); record != nullptr && record->kind == kind)
+    setSelection(record->start, record->start + record->length, true, false);
+  m_text_changed = 1;
 }
 
 void KrField::deleteRangeUndoable(int32_t start, int32_t end) {

@@ -5,13 +5,16 @@
 // the rectangles that change.
 #include <algorithm>
 
+#include "engine/objects/dispatch.h"
 #include "engine/objects/field-edit.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
+#include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/key-codes.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/runtime/theme.h"
 
 namespace {
@@ -144,6 +147,21 @@ void KrField::removeCursor() {
   for (const KrRectangle &part : KrCursorRects) {
     if (part.width != 0 && part.height != 0) redrawRect(part);
   }
+}
+
+void KrField::takeDropCaret() {
+  if (getFlag(kKrControlFlagLockText) || !KrTheDispatchHooks.drag_board_has_text()) return;
+  setExtraFlag(true, kKrFieldStateDragOver);
+  setExtraFlag(false, kKrControlStateMouseDown);
+  KrDragAction = kDragActionCopy;
+  showDropCursor();
+  addTimer(KrNameInternal2, KrMoveInterval);
+}
+
+void KrField::loseDropCaret() {
+  setExtraFlag(false, kKrFieldStateDragOver);
+  removeCursor();
+  if (KrStack *stack = getStack()) stack->resetCursor(true);
 }
 
 void KrField::showDropCursor() {

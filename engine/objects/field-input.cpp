@@ -5,6 +5,7 @@
 // Every message may delete the field: whatever goes on after a send holds
 // a handle to it and tests it first.
 #include "engine/objects/card.h"
+#include "engine/objects/dispatch.h"
 #include "engine/objects/field-edit.h"
 #include "engine/objects/field-keys.h"
 #include "engine/objects/field-links.h"
@@ -459,13 +460,22 @@ bool KrField::mouseDoubleUp(uint16_t button) {
 
 // ---- Dragging, timers, the edit tool and undo.
 
+// A press on the selection that no script's "dragStart" took drags the
+// selected text: copied or moved, as styled text on the drag board.
 bool KrField::beginDrag(uint16_t button) {
   if (getExtraFlag(kDragStates)) return false;
-  if (!isLockedText() && !getExtraFlag(kKrFieldStatePendingDrag)) return false;
+  const bool on_selection = getExtraFlag(kKrFieldStatePendingDrag);
+  if (!isLockedText() && !on_selection) return false;
   KrObjectHandle self(this);
-  messageWithInteger(KrNameDragStart, button);
+  const KrExecStatus status = messageWithInteger(KrNameDragStart, button);
   if (!self.isValid()) return false;
   KrDragObject.setObject(this);
+  KrDragSource.setObject(this);
+  if (!on_selection || !KrMessageNotTaken(status)) return true;
+  KrAutoValue<__KrData> pickle(KrFieldPickleSelection(this));
+  if (pickle.get() == nullptr) return true;
+  KrAllowableDragActions = kKrDragActionMove | kKrDragActionCopy;
+  if (!KrTheDispatchHooks.put_drag_styled_text(pickle.get())) KrAllowableDragActions = kKrDragActionNone;
   return true;
 }
 
@@ -476,6 +486,12 @@ void KrField::blinkCursorLater() {
 void KrField::timer(__KrName *name, KrParameter *parameters) {
   if (name == KrNameInternal) {
     if (!isOpen() || !getExtraFlag(kKrControlStateFocused) || getExtraFlag(kKrFieldStateDragOver)) return;
+    // While a drag is over a window the one cursor is the drop cursor,
+    // which the focused field's blink would take away.
+    if (KrTheDispatcher != nullptr && KrTheDispatcher->isDragging()) {
+      blinkCursorLater();
+      return;
+    }
     if (KrCursorShown && KrCursorField.getObject() == this)
       removeCursor();
     else

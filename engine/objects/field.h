@@ -359,6 +359,10 @@ class KrField : public KrControl {
   // A full-height cursor at the character under the pointer while a drag
   // is over the field, and the drop action chosen.
   void showDropCursor();
+  // A drag that no script took enters the field: it shows the drop cursor
+  // when it can take the drag board's text. Losing it hides the cursor.
+  void takeDropCaret();
+  void loseDropCaret();
   // The arrow over the selection, the I-beam elsewhere.
   void setPointerCursor();
 
@@ -440,11 +444,12 @@ class KrField : public KrControl {
   void setChangedText(bool changed) { m_text_changed = changed; }
   // (field-clipboard.cpp) The selection as styled text on the engine's
   // clipboard, each answering whether the clipboard took it (a cut deletes
-  // only what it took); the range variants act only on the shown card.
+  // only what it took); the range variants act only on the shown card,
+  // and answer false for another.
   bool cutSelection();
   bool copySelection();
-  void cutRange(uint32_t card_id, int32_t start, int32_t end);
-  void copyRange(uint32_t card_id, int32_t start, int32_t end);
+  bool cutRange(uint32_t card_id, int32_t start, int32_t end);
+  bool copyRange(uint32_t card_id, int32_t start, int32_t end);
   // Not locked, on a stack that may change, open with a focus paragraph.
   bool acceptsPastedText();
   // Styled paragraphs over the selection; with free the ring is deleted
@@ -453,6 +458,10 @@ class KrField : public KrControl {
   // A drag inside the field drops the selected text (the ring, which is
   // deleted) at the index.
   void dropParagraphs(KrParagraph *ring, int32_t index);
+  // The drag board's contents dropped at the index, ending selected: moved
+  // from the selection (move_selection, a drag inside the field) or
+  // inserted there.
+  void takeDrop(int32_t index, bool move_selection);
   // The source side of a drag that moves text out: the range deleted with
   // an undo record of its own, whatever the list holds.
   void deleteRangeUndoable(int32_t start, int32_t end);
@@ -505,6 +514,8 @@ class KrField : public KrControl {
   // The range [start, end), counted in characters, from 1 (an insertion
   // point describes as start + 1 to start).
   bool describeCharRange(int32_t start, int32_t end, __KrString *&r_string);
+  // A range of code units described as characters.
+  bool describeCodeUnitRange(int32_t start, int32_t end, __KrString *&r_string);
   // The lines (paragraphs) the range of code units touches.
   bool describeLineRange(int32_t start, int32_t end, __KrString *&r_string);
   // The window position of the index; empty while the field is closed.
@@ -774,10 +785,8 @@ class KrField : public KrControl {
   const char *chunkFieldWord();
   uint32_t chunkFieldNumber();
   KrParagraph *chunkParagraphs();
-  // The field-wide index in characters, and a range of code units
-  // described as characters.
+  // The field-wide index in characters.
   int32_t characterIndexOf(int32_t index);
-  bool describeCodeUnitRange(int32_t start, int32_t end, __KrString *&r_string);
   // The shown paragraph at or above the window point, walking down from the
   // cached top paragraph (the last one when the point is below all): its
   // field-wide index, the point relative to its top-left, and whether the

@@ -28,8 +28,9 @@
 // build's answers, no text engine, native theme (nor theme colours and
 // fonts), printer (nor one for a document format), system object, user
 // locale, font charsets, native views, external libraries, audio device,
-// players, sound recorder, choosers, drag and drop, screen or other running
-// instance to take a relaunch over.
+// players, sound recorder, choosers, screen or other running instance to
+// take a relaunch over. Drag and drop stays the engine's own: the drag board
+// is kept inside the program and no drag starts from a window.
 void KrPlainEngineInstallPlatform() {
   KrTheScreen = KrHeadlessScreenGet();
   KrTheModeHooks = KrObjectsPlainModeHooks();
@@ -50,7 +51,6 @@ void KrPlainEngineInstallPlatform() {
   KrThePlatformPlayerFactory = KrObjectsNoPlatformPlayers();
   KrTheRecorderPlatform = KrMultimediaNoRecorder();
   KrInterfaceInstallNoSystemChoosers();
-  KrObjectsInstallNoDragAndDrop();
   KrTheDispatchHooks.handle_relaunch = KrDispatchNoRelaunchHandOver;
 }
 

@@ -126,7 +126,6 @@ class KrVariable;
   X(uint8_t, KrRelayerGroupedControls, 0)                                   \
   X(uint8_t, KrSelectGroupedControls, 0)                                    \
   X(uint32_t, KrRecordFormat, 0)                                            \
-  X(uint8_t, KrAcceptDrop, 0)                                               \
   X(uint32_t, KrDragAction, 0)                                              \
   X(uint32_t, KrAllowableDragActions, 0)                                    \
   X(uint32_t, KrDragImage, 0)                                               \

@@ -19,7 +19,7 @@ KrHeldObject KrFocusedStack;
 KrHeldObject KrMenuStack;
 KrHeldObject KrActiveField;
 uint8_t KrSelectionRedrawPending = 0;
-uint32_t KrScriptClipboardLocks = 0;
+int32_t KrClipboardScriptLocks = 0;
 
 KrObject *KrHeldObject::get() const {
   if (m_proxy == nullptr) return nullptr;
@@ -133,8 +133,8 @@ void KrHandlerStateReset(bool after_handler) {
   KrMessagesBlocked = 0;
   // Each lock a script took and did not undo is undone once, so the
   // clipboard contents reach the platform.
-  while (KrScriptClipboardLocks > 0) {
-    KrScriptClipboardLocks -= 1;
+  while (KrClipboardScriptLocks > 0) {
+    KrClipboardScriptLocks -= 1;
     KrTheInterfaceServices->unlockClipboard();
   }
 }

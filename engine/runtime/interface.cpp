@@ -18,7 +18,7 @@ bool KrInterfaceInitialize() {
   KrInterruptRequested = 0;
   KrMessagePathCardActive = 0;
   KrSelectionRedrawPending = 0;
-  KrScriptClipboardLocks = 0;
+  KrClipboardScriptLocks = 0;
   for (KrHeldObject *handle : kHandles) handle->clear();
   return true;
 }

@@ -107,7 +107,7 @@ extern KrHeldObject KrErrorObject;
 // The field that holds the text focus (its insertion point or selection).
 extern KrHeldObject KrActiveField;
 extern uint8_t KrSelectionRedrawPending;
-extern uint32_t KrScriptClipboardLocks;
+extern int32_t KrClipboardScriptLocks;
 
 // What a nested run saves and gets back. The objects are held by handles,
 // since the nested run may delete them; restoring lets go of them.

@@ -852,6 +852,13 @@ enum KrExecError : uint16_t {
   // Gradient fills: ramp text that does not read, a key outside the nine.
   kKrExecErrorGradientRamp = 661,
   kKrExecErrorGradientKey = 664,
+  // The clipboard and drag data: data that cannot be read or written, no
+  // contents item could be made, raw access outside lock clipboard, raw
+  // writing into contents that came from another program.
+  kKrExecErrorClipboardData = 874,
+  kKrExecErrorClipboardNoItem = 875,
+  kKrExecErrorClipboardNotLocked = 876,
+  kKrExecErrorClipboardExternal = 878,
 };
 
 // focus on an object that is no group or control: the number of a control

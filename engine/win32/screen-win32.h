@@ -10,6 +10,8 @@
 #include "engine/runtime/cursor.h"
 #include "engine/runtime/display.h"
 
+class KrImage;
+
 class KrWin32Screen : public KrScreen {
  public:
   KrWin32Screen();
@@ -67,6 +69,10 @@ class KrWin32Screen : public KrScreen {
   // null.
   HWND getBackdropWindow() const { return m_backdrop_window; }
   void setBackdropWindow(HWND window) { m_backdrop_window = window; }
+  // Runs the system's drag loop over the drag board's contents with the
+  // allowed actions, the drag image (null for none) and the pointer's
+  // offset in it; the action the drop took, none when it found no taker.
+  uint32_t dragDrop(uint32_t allowed_actions, KrImage *image, int16_t x, int16_t y);
   // Memory contexts compatible with the screen: the first holds bitmaps and
   // fonts being read from, the second is the target of copies.
   HDC getMemoryContext() const { return m_memory_context; }

@@ -47,7 +47,7 @@ bool EnsureLayeredBitmap(HWND window, KrWin32StackWindow &x_record) {
   void *bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap == nullptr) return false;
-  x_record = {x_record.stack, bitmap, bits, width, height, x_record.alpha, nullptr};
+  x_record = {x_record.stack, bitmap, bits, width, height, x_record.alpha, nullptr, x_record.drop_target};
   return true;
 }
 

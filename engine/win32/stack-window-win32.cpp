@@ -22,6 +22,7 @@
 #include "foundation/name.h"
 #include "graphics/region.h"
 
+#include "engine/win32/drag-drop-win32.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/stack-window-win32.h"
 #include "engine/win32/wide-text-win32.h"
@@ -282,7 +283,7 @@ bool KrWin32Screen::createWindow(KrObject *object, KrRectangle rectangle, bool p
   const RECT outer = OuterRect(rectangle, style, ex_style);
   const bool system_places =
       stack->getFlag(kKrStackFlagWindowManagerPlace) && !stack->getExtraFlag(kKrStackStateMoved);
-  auto *record = new (std::nothrow) KrWin32StackWindow{stack, nullptr, nullptr, 0, 0, 255, nullptr};
+  auto *record = new (std::nothrow) KrWin32StackWindow{stack, nullptr, nullptr, 0, 0, 255, nullptr, nullptr};
   if (record == nullptr) return false;
   KrWideText title;
   if (!title.make(KrNameGetString(stack->getName()))) KrErrorReset();
@@ -302,6 +303,8 @@ bool KrWin32Screen::createWindow(KrObject *object, KrRectangle rectangle, bool p
   if (!KrWin32StackIsPresentedLayered(stack) && stack->getWindowOpacity() != 100)
     KrWin32StackUpdateWindowLayering(window, stack, uint8_t(uint32_t(stack->getWindowOpacity()) * 255 / 100));
   ApplyWindowShape(*this, window, stack);
+  // Drags from anywhere may drop onto the window.
+  record->drop_target = KrWin32DropTargetAttach(window);
   r_window = window;
   return true;
 }
@@ -424,6 +427,7 @@ void KrWin32Screen::destroyWindow(KrWindow window) {
   KrWin32StackWindow *record = KrWin32StackWindowOf(handle);
   if (record == nullptr) return;
   KrWin32StackFreeLayeredBitmap(*record);
+  KrWin32DropTargetDetach(handle, record->drop_target);
   RemovePropW(handle, kRecordProperty);
   delete record;
   DestroyWindow(handle);

@@ -11,6 +11,7 @@
 #include "engine/win32/region-win32.h"
 
 class KrStack;
+class KrWin32DropTarget;
 struct KrGRegion;
 struct KrWindowMask;
 
@@ -29,6 +30,8 @@ struct KrWin32StackWindow {
   // size, owned; made at the first layered update after the shape or the
   // size changes.
   KrWindowMask *mask;
+  // The drop target registered for the window, null when none could be.
+  KrWin32DropTarget *drop_target;
 };
 
 // The record of a stack window; null for any other window.

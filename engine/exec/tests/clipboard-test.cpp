@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/exec/pasteboard.h"
+#include "engine/exec/tests/stand-in-raw-clipboard.h"
 #include "engine/objects/field-edit.h"
 #include "engine/objects/field.h"
 #include "engine/objects/paragraph.h"
@@ -17,37 +18,7 @@
 
 namespace {
 
-// A raw clipboard kept inside the program that counts its exchanges with
-// the platform and can stand for contents another program put there.
-class CountingRaw final : public KrRawClipboard {
- public:
-  CountingRaw() : m_inner(KrClipboardCreateNamedPrivateRaw()) {}
-  ~CountingRaw() override { delete m_inner; }
-  bool hasContents() override { return m_inner->hasContents(); }
-  KrRawClipboardItem *getItem(uint32_t index) override { return m_inner->getItem(index); }
-  void clear() override {
-    external = false;
-    m_inner->clear();
-  }
-  bool isOwned() override { return owned; }
-  bool isExternal() override { return external; }
-  KrRawClipboardItem *createNewItem() override { return m_inner->createNewItem(); }
-  bool pushItem(KrRawClipboardItem *item) override { return m_inner->pushItem(item); }
-  bool pushUpdates() override { return ++pushes, true; }
-  bool pullUpdates() override { return ++pulls, true; }
-  uint32_t getMaximumItemCount() override { return 1; }
-  __KrString *getKnownTypeString(uint32_t type) override { return m_inner->getKnownTypeString(type); }
-
-  int pulls = 0;
-  int pushes = 0;
-  bool owned = true;
-  bool external = false;
-
- private:
-  KrRawClipboard *m_inner;
-};
-
-CountingRaw *s_raw = nullptr;
+KrTestRawClipboard *s_raw = nullptr;
 
 __KrData *Bytes(const std::string &bytes) {
   __KrData *data = nullptr;
@@ -67,7 +38,7 @@ class ClipboardTest : public KrEditTest {
     // RTF is read through the system's character sets.
     KrTheSystem = &system;
     KrClipboardInstallPrivatePlatform();
-    KrTheClipboardPlatform.make_system = []() -> KrRawClipboard * { return s_raw = new CountingRaw; };
+    KrTheClipboardPlatform.make_system = []() -> KrRawClipboard * { return s_raw = new KrTestRawClipboard; };
     clipboard = KrClipboardCreateSystem();
     ASSERT_NE(clipboard, nullptr);
     raw = s_raw;
@@ -98,7 +69,7 @@ class ClipboardTest : public KrEditTest {
   }
   KrTestIconvSystem system;
   KrClipboard *clipboard = nullptr;
-  CountingRaw *raw = nullptr;
+  KrTestRawClipboard *raw = nullptr;
 };
 
 TEST_F(ClipboardTest, EachKindIsReadBackAsWritten) {
@@ -192,6 +163,36 @@ TEST_F(ClipboardTest, ImagesAreKnownBySignatureAndReadInPreferenceOrder) {
     KrAutoValue<__KrData> image;
     ASSERT_TRUE(clipboard->copyImage(image.out()));
     EXPECT_EQ(BytesOf(image.get()), kPreferred[first]);
+  }
+}
+
+// The first image or text form decides: a compressed image is 1, text of
+// any kind -1; bitmaps and other forms are passed over.
+TEST_F(ClipboardTest, TheFirstContentKindIsTheFirstImageOrTextForm) {
+  struct Case {
+    std::vector<const char *> types;
+    int32_t kind;
+  };
+  const Case kCases[] = {
+      {{}, 0},
+      {{"CF_DIBV5", "PNG", "CF_UNICODETEXT"}, 1},
+      {{"CF_UNICODETEXT", "PNG"}, -1},
+      {{"com.tolmak.qivandorel.objects/1", "JFIF", "CF_TEXT"}, 1},
+      {{"HTML Format"}, -1},
+      {{"com.tolmak.qivandorel.objects/1", "CF_HDROP"}, 0},
+  };
+  for (const Case &test : kCases) {
+    ASSERT_TRUE(clipboard->clear());
+    ASSERT_TRUE(clipboard->lock());
+    KrRawClipboardItem *item = clipboard->getItemForWrite();
+    ASSERT_NE(item, nullptr);
+    for (const char *type : test.types) {
+      KrAutoValue<__KrString> name(KrTestString(type));
+      KrAutoValue<__KrData> data(Bytes("x"));
+      ASSERT_TRUE(item->addRepresentation(name.get(), data.get()));
+    }
+    ASSERT_TRUE(clipboard->unlock());
+    EXPECT_EQ(clipboard->getFirstContentKind(), test.kind) << (test.types.empty() ? "none" : test.types[0]);
   }
 }
 

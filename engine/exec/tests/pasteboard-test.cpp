@@ -2,6 +2,7 @@
 // selection, are pasted back as new objects on the card of the stack being
 // edited; a cut deletes only what was written; a field's selection comes
 // back as its text.
+#include "engine/exec/clipboard.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/objects/field.h"
 #include "engine/objects/tests/control-edit-fixture.h"
@@ -97,9 +98,14 @@ TEST_F(PasteboardTest, AFieldsSelectionIsCutAndPastedAsStyledText) {
   KrAutoValue<__KrString> back;
   ASSERT_TRUE(field->getTextOfRange(0, INT32_MAX, back.out()));
   EXPECT_EQ(KrTestText(back.get()), "one\ntwo");
-  // With nothing selected nothing is written.
+  // With nothing selected nothing is written, and nothing failed.
+  context.setTheResultToEmpty();
   KrPasteboardExecCopySelection(context);
-  EXPECT_EQ(result(), "unable to write to clipboard");
+  EXPECT_EQ(result(), "");
+  EXPECT_EQ(context.getStatus(), kKrExecStatusNormal);
+  KrAutoValue<__KrString> kept;
+  ASSERT_TRUE(KrTheClipboard->copyText(kept.out()));
+  EXPECT_EQ(KrTestText(kept.get()), "ne\nt");
   closeField(field);
 }
 

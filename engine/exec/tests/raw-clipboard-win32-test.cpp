@@ -366,10 +366,12 @@ TEST_F(RawClipboardWin32Test, ForeignMediaAreReadWithCare) {
     std::string data;
   } kCases[] = {
       {CF_UNICODETEXT, Global(kText + std::string(2, '\0')), kText},
-      // Only one terminator goes; an earlier one and short data stay.
-      {CF_UNICODETEXT, Global(std::string("a\0\0\0b\0", 6)), std::string("a\0\0\0b\0", 6)},
+      // Text ends at its first terminator, whatever the rest of the block
+      // holds; short data stays.
+      {CF_UNICODETEXT, Global(std::string("a\0\0\0b\0", 6)), std::string("a\0", 2)},
+      {CF_UNICODETEXT, Global(std::string("a\0\0\0\x8E\x95", 6)), std::string("a\0", 2)},
       {CF_UNICODETEXT, Global(std::string(1, '\0')), std::string(1, '\0')},
-      {CF_TEXT, Global(std::string("ab\0\0", 4)), std::string("ab\0", 3)},
+      {CF_TEXT, Global(std::string("ab\0\0", 4)), "ab"},
       {CF_DIB, Global(std::string("dib\0", 4)), std::string("dib\0", 4)},
       {CF_DIB, Stream("streamed", 8), "streamed"},
       // A stream shorter than it says, or claiming more than 4 GiB.

@@ -7,6 +7,7 @@
 #include "engine/exec/clipboard.h"
 #include "engine/exec/dates.h"
 #include "engine/exec/dialogs.h"
+#include "engine/exec/drag-board.h"
 #include "engine/exec/fonts-system.h"
 #include "engine/exec/multimedia.h"
 #include "engine/exec/net-hosts.h"
@@ -41,8 +42,10 @@
 
 void KrInstallerProgramInstall() {
   KrEngineInstallLayers();
-  // Copy, cut and paste reach the Windows clipboard.
+  // Copy, cut and paste reach the Windows clipboard, and drags the
+  // system's drag and drop.
   KrClipboardInstallWin32();
+  KrDragBoardInstallWin32();
   // The controls' tips show in the tooltip window.
   KrObjectsInstallTooltipStack();
   KrNetworkInstallWin32();
@@ -80,11 +83,10 @@ void KrInstallerProgramInstall() {
   // Objects take their theme colours and fonts from the system's look.
   KrTheThemeHooks = KrWin32ThemeHooks();
   // What the Windows layer does not give yet: native views, external
-  // libraries, the file and colour choosers and drag and drop.
+  // libraries and the file and colour choosers.
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
   KrInterfaceInstallNoSystemChoosers();
-  KrObjectsInstallNoDragAndDrop();
   // Extension virtual machine: the built-in modules it reads as it starts.
   KrScriptRegisterBuiltinModules();
 }

@@ -1,8 +1,7 @@
 // The global property table's own rows, read and set through scripts: the
 // settings the engine keeps in globals, the random seed (against the C
 // library's drand48), the socket time-out's units, the files domain's
-// folders, mask and listings over a table system, drag and drop, and the
-// clipboard this build cannot reach.
+// folders, mask and listings over a table system, and drag and drop.
 
 #include <cstdlib>
 #include <string>
@@ -222,16 +221,13 @@ TEST_F(FileGlobalPropertiesTest, ReadOnlyFoldersAndAMaskTooWideRefuse) {
   for (const Case &test : kCases) expectCodes(test.lines, test.value);
 }
 
-TEST_F(FileGlobalPropertiesTest, DragSettingsAndTheUnreachableClipboard) {
+TEST_F(FileGlobalPropertiesTest, DragSettings) {
   const Case kCases[] = {
       {"  set the dragaction to \"link\"\n  return the dragaction", "link"},
       {"  set the allowabledragactions to \"link,move\"\n  return the allowabledragactions", "move,link"},
       // The offset is none without a drag image.
       {"  set the dragimageoffset to \"3,4\"\n  return the dragimageoffset", ""},
       {"  set the dragimage to 7\n  set the dragimageoffset to \"3,4\"\n  return the dragimageoffset", "3,4"},
-      {"  return the clipboarddata & \"|\" & the result", "|unable to query clipboard"},
-      {"  return the fulldragdata[\"text\"] & \"|\" & the result", "|unable to query clipboard"},
-      {"  set the rawclipboarddata[\"CF_TEXT\"] to \"x\"\n  return the result", "unable to write to clipboard"},
       {"  set the lowresolutiontimers to true\n  return the lowresolutiontimers", "true"},
       {"  return \"[\" & the menubar & \"]\"", "[]"},
   };

@@ -151,14 +151,14 @@ TEST_F(ObjectCommandsTest, TheFileFormsGoToTheFilesDomain) {
   }
 }
 
-// The engine's clipboard keeps objects but no text: copying a button is
-// written and leaves the button where it was, while a text run or an empty
-// selection writes nothing, and paste on an empty clipboard finds nothing.
-TEST_F(ObjectCommandsTest, TheClipboardKeepsObjectsButNoText) {
+// Copying a button is written and leaves the button where it was; an empty
+// selection has nothing to write, a text run of a field that is not open
+// is not written, and paste on an empty clipboard finds nothing.
+TEST_F(ObjectCommandsTest, ACopiedButtonStaysAndWhatHasNoTextToWriteIsNotWritten) {
   const Case kCases[] = {
       {"paste", "can't paste (empty clipboard or locked destination)"},
-      {"copy", "unable to write to clipboard"},
-      {"cut", "unable to write to clipboard"},
+      {"copy", ""},
+      {"cut", ""},
       {"copy char 1 of field \"F\" to card 1", "unable to write to clipboard"},
       {"copy button \"OK\"", ""},
   };

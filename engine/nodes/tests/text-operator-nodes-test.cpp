@@ -83,12 +83,12 @@ TEST_F(TextOperatorNodesTest, IsAmongKeysBytesAndChunks) {
   expectAll(kCases, "put 1 into tA[\"k\"]\n");
 }
 
-// The engine reaches no system clipboard: no key is among its data's keys.
+// An empty clipboard: no key is among its data's keys.
 TEST_F(TextOperatorNodesTest, IsAmongTheKeysOfTheClipboardData) {
   const Case kCases[] = {
       {"return \"text\" is among the keys of the clipboardData", "false"},
       {"return \"text\" is not among the keys of the dragData", "true"},
-      {"get \"text\" is among the keys of the fullDragData\nreturn the result", "unable to query clipboard"},
+      {"get \"text\" is among the keys of the fullDragData\nreturn it & \"|\" & the result", "false|"},
       {"put 1 into tA[\"k\"]\nreturn \"k\" is among the keys of tA", "true"},
       // "the" before no data word starts the right operand.
       {"put 1 into tA[\"k\"]\nreturn \"k\" is among the keys of the keys of tA", "false"},

@@ -14,7 +14,7 @@ namespace {
 class WindowNodesTest : public KrStackNodesTest, protected KrParsedStatement {
  protected:
   void TearDown() override {
-    KrScriptClipboardLocks = 0;
+    KrClipboardScriptLocks = 0;
     KrLockColormap = 0;
     KrLockMessages = 0;
     KrLockRecent = 0;
@@ -155,9 +155,9 @@ TEST_F(WindowNodesTest, PopReturnsToThePushedCardOrAnswersIt) {
 
 TEST_F(WindowNodesTest, LocksAreTakenAndGivenBack) {
   EXPECT_EQ(runIn("lock clipboard\n  lock clipboard\n  unlock clipboard"), kKrExecStatusNormal);
-  EXPECT_EQ(KrScriptClipboardLocks, 1u);
+  EXPECT_EQ(KrClipboardScriptLocks, 1);
   EXPECT_EQ(runIn("unlock clipboard\n  unlock clipboard"), kKrExecStatusNormal);
-  EXPECT_EQ(KrScriptClipboardLocks, 0u);
+  EXPECT_EQ(KrClipboardScriptLocks, 0);
   EXPECT_EQ(runIn("lock colormap"), kKrExecStatusNormal);
   EXPECT_EQ(KrLockColormap, 1);
   EXPECT_EQ(runIn("unlock colormap"), kKrExecStatusNormal);

@@ -2,59 +2,22 @@
 // interface an open stack keeps the loop going until it closes; without one
 // the loop ends once the scripts are done, the stack still open, as no one
 // could close it.
-#include <gtest/gtest.h>
-
-#include "engine/objects/dispatch.h"
-#include "engine/objects/stack-list.h"
-#include "engine/objects/stack.h"
-#include "engine/plain/plain-engine.h"
-#include "engine/runtime/engine-globals.h"
-#include "engine/runtime/engine.h"
-#include "engine/runtime/mode-hooks.h"
-#include "engine/runtime/program.h"
-#include "engine/runtime/tests/display-fake.h"
-#include "foundation/tests/foundation-fixture.h"
+#include "engine/plain/tests/plain-engine-fixture.h"
 
 namespace {
 
-class MainLoopStacksTest : public KrFoundationTest {
+class MainLoopStacksTest : public KrPlainEngineTest {
  protected:
-  void SetUp() override {
-    KrPlainEngineInstall();
-    KrTheModeHooks.loadProject = [](KrDispatch *) { return int32_t(0); };
-    KrTheSystem = &clock;
-  }
+  void SetUp() override { install(); }
   // Each test installs the whole plain engine afresh.
   void TearDown() override {
-    KrNoUserInterface = 0;
-    KrQuitting = 0;
-    KrTheSystem = KrSystemNone();
+    uninstall();
     KrFoundationTest::TearDown();
   }
-  void Open(uint8_t headless) {
-    ASSERT_TRUE(KrEngineResetGlobals());
-    KrNoUserInterface = headless;
-    KrNamesInitialize();
-    KrAutoValue<__KrString> program(KrTestString("C:/setup.exe"));
-    __KrString *arguments[] = {program.get()};
-    __KrString *environment[] = {nullptr};
-    ASSERT_TRUE(KrEngineOpen(1, arguments, environment));
-    // A top-level stack with a card, opened as the project's main stack is.
-    stack = new KrStack;
-    stack->setParent(KrTheDispatcher);
-    KrTheDispatcher->addStack(stack);
-    stack->insertCard(new KrCard);
-    KrStaticDefaultStack.setObject(stack);
-    ASSERT_EQ(stack->openWindow(stack->getRectangle(), kKrStackModeTopLevel, nullptr, 0, 0), kKrExecStatusNormal);
-    ASSERT_FALSE(KrOpenStacks.isEmpty());
-  }
-
-  KrFakeClock clock;
-  KrStack *stack = nullptr;
 };
 
 TEST_F(MainLoopStacksTest, AnOpenStackKeepsAWindowedLoopGoingUntilItCloses) {
-  Open(0);
+  open(0);
   const double start = clock.now;
   for (int pass = 0; pass < 3; ++pass) {
     EXPECT_TRUE(KrMainLoopStep()) << pass;
@@ -69,7 +32,7 @@ TEST_F(MainLoopStacksTest, AnOpenStackKeepsAWindowedLoopGoingUntilItCloses) {
 }
 
 TEST_F(MainLoopStacksTest, WithoutUserInterfaceTheLoopEndsWithTheStackOpen) {
-  Open(1);
+  open(1);
   EXPECT_FALSE(KrMainLoopStep());
   EXPECT_EQ(KrQuitting, 1);
   EXPECT_FALSE(KrOpenStacks.isEmpty());

@@ -26,6 +26,7 @@
 #include "engine/objects/stack-list.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/stack.h"
+#include "engine/exec/clipboard.h"
 #include "engine/plain/plain-engine.h"
 #include "engine/render/drawing-context.h"
 #include "engine/runtime/event-queue.h"
@@ -169,17 +170,23 @@ TEST_F(PlainEngineAnswersTest, ThePlatformHasNoChoosers) {
   EXPECT_EQ(kept[0].red, 0);
 }
 
-// No drag and drop: no drag can start, the board holds nothing and a drag
-// asked for anyway ends with no action. No module answers a message, no
+// Drag and drop inside the program: no drag starts from a window and a
+// drag asked for anyway ends with no action, over the engine's own drag
+// board. No module answers a message, no
 // button is activated from its mnemonic and no other instance takes a
 // relaunch over.
 TEST_F(PlainEngineAnswersTest, NoDragAndDropModulesMnemonicsOrRelaunch) {
   KrPlainEngineInstall();
+  ASSERT_TRUE(KrClipboardsOpen());
   EXPECT_FALSE(KrTheDispatchHooks.can_drag());
+  KrAutoValue<__KrString> dragged(KrTestString("dragged"));
+  ASSERT_TRUE(KrTheDragBoard->addText(dragged.get()));
+  EXPECT_FALSE(KrTheDispatchHooks.drag_board_is_empty());
   KrTheDispatchHooks.clear_drag_board();
   KrTheDispatchHooks.pull_drag_board();
   EXPECT_TRUE(KrTheDispatchHooks.drag_board_is_empty());
   KrTheDispatchHooks.release_drag_board();
+  KrClipboardsClose();
   EXPECT_EQ(KrTheDispatchHooks.drag_drop(KrWindow(), kKrDragActionCopy | kKrDragActionMove, nullptr, 0, 0),
             uint32_t(kKrDragActionNone));
   EXPECT_EQ(KrTheDispatchHooks.handle_module_message(nullptr, nullptr), kKrExecStatusNotHandled);

@@ -98,13 +98,13 @@ TEST_F(InterfaceStateTest, ResetAfterHandlerSettlesTheCursorScreenMenusSelection
   KrBusyCursorOn = 1;
   KrLockMenus = 1;
   KrSelectionRedrawPending = 1;
-  KrScriptClipboardLocks = 2;
+  KrClipboardScriptLocks = 2;
   KrMessagePathCardActive = 1;
   KrHandlerStateReset(true);
   EXPECT_EQ(services.calls, (std::vector<std::string>{"cursor default force", "unlock screen", "menubar",
                                                       "redraw selection", "unlock clipboard", "unlock clipboard"}));
   EXPECT_EQ(KrBusyCursorOn + KrLockMenus + KrSelectionRedrawPending + KrMessagePathCardActive, 0);
-  EXPECT_EQ(KrScriptClipboardLocks, 0u);
+  EXPECT_EQ(KrClipboardScriptLocks, 0);
 }
 
 TEST_F(InterfaceStateTest, ResetKeepsALockedScriptCursorButClearsLockMessages) {
