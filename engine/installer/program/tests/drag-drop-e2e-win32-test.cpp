@@ -3,6 +3,8 @@
 // a stack window is called as the system calls it, with a data object that
 // OLE made of the clipboard, and a drag of a field's text runs through the
 // system's drag loop under real input.
+// The standard library's min and max, not the Windows macros.
+#define NOMINMAX
 #include <gtest/gtest.h>
 
 #include <string>
