@@ -12,23 +12,11 @@
 #include "engine/script/exec-context.h"
 
 // After the engine's headers, whose names Windows' macros would change.
-#include <windows.h>
+#include "engine/exec/tests/plain-clipboard-win32.h"
+
 #include <ole2.h>
 
 namespace {
-
-// The bytes of a format as another program reads them.
-std::string Plain(UINT format) {
-  std::string bytes = "(none)";
-  if (!OpenClipboard(nullptr)) return "(unopened)";
-  if (HANDLE handle = GetClipboardData(format)) {
-    const char *locked = static_cast<const char *>(GlobalLock(handle));
-    bytes.assign(locked, GlobalSize(handle));
-    GlobalUnlock(handle);
-  }
-  CloseClipboard();
-  return bytes;
-}
 
 UINT Registered(const char *name) { return RegisterClipboardFormatA(name); }
 
@@ -57,23 +45,16 @@ TEST_F(ClipboardWin32Test, AFieldsCopyReachesOtherProgramsInEveryForm) {
   KrExecContext context(nullptr, nullptr, nullptr);
   KrPasteboardExecCopySelection(context);
   // The clipboard gives text its terminator.
-  EXPECT_EQ(Plain(CF_UNICODETEXT), std::string("a\0l\0p\0h\0a\0\0\0", 12));
-  EXPECT_EQ(Plain(Registered("Rich Text Format")).rfind("{\\rtf1", 0), 0u);
-  const std::string html = Plain(Registered("HTML Format"));
+  EXPECT_EQ(KrTestPlainClipboardBytes(CF_UNICODETEXT), std::string("a\0l\0p\0h\0a\0\0\0", 12));
+  EXPECT_EQ(KrTestPlainClipboardBytes(Registered("Rich Text Format")).rfind("{\\rtf1", 0), 0u);
+  const std::string html = KrTestPlainClipboardBytes(Registered("HTML Format"));
   EXPECT_EQ(html.rfind("Version:", 0), 0u) << html;
   EXPECT_NE(html.find("alpha"), std::string::npos) << html;
   closeField(field);
 }
 
 TEST_F(ClipboardWin32Test, TextOfAnotherProgramPastesIntoAField) {
-  const char16_t kText[] = u"gamma ";
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  ASSERT_TRUE(EmptyClipboard());
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof kText);
-  memcpy(GlobalLock(memory), kText, sizeof kText);
-  GlobalUnlock(memory);
-  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
-  CloseClipboard();
+  ASSERT_TRUE(KrTestPlainClipboardPutText(u"gamma "));
 
   KrField *field = openField("alpha");
   field->setSelection(0, 0, true, false);

@@ -7,7 +7,8 @@
 #include "engine/exec/clipboard.h"
 
 // After the engine's headers, whose names Windows' macros would change.
-#include <windows.h>
+#include "engine/exec/tests/plain-clipboard-win32.h"
+
 #include <ole2.h>
 
 namespace {
@@ -53,26 +54,12 @@ TEST_F(ClipboardPropertiesWin32Test, ARawFormatReachesOtherPrograms) {
                 "return r"),
             "CF_UNICODETEXT");
 
-  std::string bytes = "(none)";
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  if (HANDLE handle = GetClipboardData(CF_UNICODETEXT)) {
-    bytes.assign(static_cast<const char *>(GlobalLock(handle)), GlobalSize(handle));
-    GlobalUnlock(handle);
-  }
-  CloseClipboard();
   // The clipboard gives text its terminator.
-  EXPECT_EQ(bytes, std::string("h\0i\0\0\0", 6));
+  EXPECT_EQ(KrTestPlainClipboardBytes(CF_UNICODETEXT), std::string("h\0i\0\0\0", 6));
 }
 
 TEST_F(ClipboardPropertiesWin32Test, TextOfAnotherProgramIsTheClipboardsText) {
-  const char16_t kText[] = u"gamma\r\ndelta";
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  ASSERT_TRUE(EmptyClipboard());
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof kText);
-  memcpy(GlobalLock(memory), kText, sizeof kText);
-  GlobalUnlock(memory);
-  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
-  CloseClipboard();
+  ASSERT_TRUE(KrTestPlainClipboardPutText(u"gamma\r\ndelta"));
 
   EXPECT_EQ(run("return the clipboardData[\"text\"] & \"|\" & the clipboard & \"|\" & "
                 "(\"unicode\" is among the keys of the clipboardData)"),
