@@ -93,7 +93,7 @@ const DataProperty &PropertyOf(uint16_t property) {
 // The engine's clipboards go when the globals are reset; the next use
 // makes them again. Null when they cannot be made.
 KrClipboard *Board(bool drag) {
-  if (KrTheClipboard == nullptr && !KrClipboardsOpen()) KrClipboardsClose();
+  if (!KrClipboardsOpen()) return nullptr;
   return drag ? KrTheDragBoard : KrTheClipboard;
 }
 

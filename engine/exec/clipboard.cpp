@@ -483,10 +483,13 @@ KrClipboard *KrClipboardCreateDragBoard() {
 }
 
 bool KrClipboardsOpen() {
+  if (KrTheClipboard != nullptr) return true;
   KrTheClipboard = KrClipboardCreateSystem();
   KrTheSelectionClipboard = KrClipboardCreatePrivate();
   KrTheDragBoard = KrClipboardCreateDragBoard();
-  return KrTheClipboard != nullptr && KrTheSelectionClipboard != nullptr && KrTheDragBoard != nullptr;
+  if (KrTheClipboard != nullptr && KrTheSelectionClipboard != nullptr && KrTheDragBoard != nullptr) return true;
+  KrClipboardsClose();
+  return false;
 }
 
 void KrClipboardsClose() {

@@ -220,9 +220,11 @@ KrClipboard *KrClipboardCreatePrivate();
 // Stays locked for the whole run, so only drag and drop pulls and pushes.
 KrClipboard *KrClipboardCreateDragBoard();
 
-// The engine's three clipboards, made at its open and released at its
-// close, the system one flushed first so that its data outlives the
-// program.
+// The engine's three clipboards, made together on first use (and again
+// after the globals are reset) and released at the engine's close, the
+// system one flushed first so that its data outlives the program. Opening
+// them when they are made does nothing; false, with none made, when one
+// cannot be made.
 extern KrClipboard *KrTheClipboard;
 extern KrClipboard *KrTheSelectionClipboard;
 extern KrClipboard *KrTheDragBoard;

@@ -10,8 +10,8 @@
 #include "engine/objects/dispatch.h"
 
 KrClipboard &KrDragBoard() {
-  if (KrTheDragBoard == nullptr) (void)KrClipboardsOpen();
-  assert(KrTheDragBoard != nullptr);
+  [[maybe_unused]] const bool made = KrClipboardsOpen();
+  assert(made);
   return *KrTheDragBoard;
 }
 

@@ -1,9 +1,7 @@
-// The clipboard and drag-and-drop functions. The engine's clipboard holds
-// only objects (see pasteboard.h), so its contents are objects or empty;
-// the drag state is what dispatch keeps while a drag is over a window.
+// The clipboard and drag-and-drop functions: the kind of the clipboard's
+// contents (clipboard-properties.cpp), and the drag state that dispatch
+// keeps while a drag is over a window.
 #include "engine/exec/pasteboard-eval.h"
-
-#include <cstring>
 
 #include "engine/exec/clipboard-properties.h"
 #include "engine/exec/interface-state-private.h"
@@ -15,27 +13,11 @@
 
 namespace {
 
-struct ContentKindName {
-  uint32_t kind;
-  const char *name;
-};
-constexpr ContentKindName kContentKindNames[] = {
-    {kKrClipboardContentObjects, "objects"}, {kKrClipboardContentFiles, "files"},
-    {kKrClipboardContentText, "text"},       {kKrClipboardContentImage, "image"},
-    {kKrClipboardContentPrivate, "private"},
-};
-
 bool LongId(KrExecContext &context, KrObject *object, __KrString *&r_text) {
   return KrInterfaceStateName(context, object, kKrNameFormLongId, r_text);
 }
 
 }  // namespace
-
-const char *KrClipboardContentKindName(uint32_t kind) {
-  for (const ContentKindName &row : kContentKindNames)
-    if (row.kind == kind) return row.name;
-  return "empty";
-}
 
 bool KrPasteboardEvalClipboard(KrExecContext &context, __KrName *&r_kind) {
   return KrClipboardEvalContentKind(context, r_kind);

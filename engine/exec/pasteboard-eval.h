@@ -10,21 +10,8 @@
 
 class KrExecContext;
 
-// The kinds of clipboard contents, tested in this order: objects, files,
-// text, image, private data; none is empty.
-enum KrClipboardContentKind : uint32_t {
-  kKrClipboardContentEmpty = 0,
-  kKrClipboardContentText = 1,
-  kKrClipboardContentImage = 7,
-  kKrClipboardContentFiles = 8,
-  kKrClipboardContentPrivate = 9,
-  kKrClipboardContentObjects = 10,
-};
-// The name of a kind: "objects", "files", "text", "image", "private", or
-// "empty" for none and any other number.
-const char *KrClipboardContentKindName(uint32_t kind);
-
-// The kind of the clipboard's contents as a name; a clipboard that cannot
+// The kind of the clipboard's contents as a name ("objects", "files",
+// "text", "image", "private" or "empty"); a clipboard that cannot
 // be reached answers the empty name with "unable to access clipboard" in
 // the result.
 bool KrPasteboardEvalClipboard(KrExecContext &context, __KrName *&r_kind);

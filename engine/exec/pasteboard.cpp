@@ -29,8 +29,8 @@ namespace {
 // The engine's clipboards go at shutdown and when the globals are reset;
 // the next use after a reset makes them again.
 KrClipboard &Clipboard() {
-  if (KrTheClipboard == nullptr) (void)KrClipboardsOpen();
-  assert(KrTheClipboard != nullptr);
+  [[maybe_unused]] const bool made = KrClipboardsOpen();
+  assert(made);
   return *KrTheClipboard;
 }
 

@@ -36,16 +36,16 @@ void SetSocketTimeoutInterval(KrExecContext &, double milliseconds) {
 // The drag image's offset, none while no drag image is set; setting none
 // leaves it as it is.
 void GetDragImageOffset(KrExecContext &, KrExecPoint *&r_offset) {
-  if (KrDragImage == 0) {
+  if (KrDragImageId == 0) {
     r_offset = nullptr;
     return;
   }
-  *r_offset = {KrDragImageOffsetX, KrDragImageOffsetY};
+  *r_offset = {KrDragImageOffset.x, KrDragImageOffset.y};
 }
 void SetDragImageOffset(KrExecContext &, const KrExecPoint *offset) {
   if (offset == nullptr) return;
-  KrDragImageOffsetX = offset->x;
-  KrDragImageOffsetY = offset->y;
+  KrDragImageOffset.x = offset->x;
+  KrDragImageOffset.y = offset->y;
 }
 
 // The acceptDrop of older stacks is whether the drag does anything:
@@ -187,7 +187,7 @@ const KrPropertyInfo kRows[] = {
     // Drag and drop, and the clipboard.
     Setting<&KrDragAction>(kKrPropertyDragaction, kKrPropertyTypeEnum, &kKrPasteboardDragActionTypeInfo),
     KrGlobalAccessorRow<&GetAcceptDrop, &SetAcceptDrop>(kKrPropertyAcceptdrop, kKrPropertyTypeBool),
-    Setting<&KrDragImage>(kKrPropertyDragimage, kKrPropertyTypeUInt32),
+    Setting<&KrDragImageId>(kKrPropertyDragimage, kKrPropertyTypeUInt32),
     Row(kKrPropertyDragimageoffset, kKrPropertyTypeOptionalPoint, KrGlobalGet<&GetDragImageOffset>,
         KrGlobalSetOptional<&SetDragImageOffset>),
     Setting<&KrAllowableDragActions>(kKrPropertyAllowabledragactions, kKrPropertyTypeSet,

@@ -152,8 +152,8 @@ void KrDispatch::mouseRelease(KrStack *stack, uint16_t button) {
 
 void KrDispatch::resetDragState() {
   KrDragAction = kKrDragActionNone;
-  KrDragImage = 0;
-  KrDragImageOffsetX = KrDragImageOffsetY = 0;
+  KrDragImageId = 0;
+  KrDragImageOffset = {0, 0};
   KrAllowableDragActions = kKrDragActionCopy;
   clearDragBoard();
 }
@@ -185,10 +185,10 @@ void KrDispatch::windowBeginDrag(KrWindow window, uint16_t button) {
     }
   }
   if (stack.isValid()) stack->resetCursor(true);
-  KrImage *image = KrDragImage != 0 ? static_cast<KrImage *>(findObjectInStacks(kKrObjectTypeImage, KrDragImage))
+  KrImage *image = KrDragImageId != 0 ? static_cast<KrImage *>(findObjectInStacks(kKrObjectTypeImage, KrDragImageId))
                                     : nullptr;
   KrDragAction =
-      KrTheDispatchHooks.drag_drop(window, KrAllowableDragActions, image, KrDragImageOffsetX, KrDragImageOffsetY);
+      KrTheDispatchHooks.drag_drop(window, KrAllowableDragActions, image, KrDragImageOffset.x, KrDragImageOffset.y);
   dropped(true);
   endDrag();
 }

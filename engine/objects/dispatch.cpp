@@ -26,8 +26,7 @@ uint16_t KrStacksInUseCount = 0;
 uint8_t KrMainStacksChanged = 0;
 KrObjectHandle KrDropField;
 uint32_t KrDropIndex = 0;
-int16_t KrDragImageOffsetX = 0;
-int16_t KrDragImageOffsetY = 0;
+KrPoint KrDragImageOffset = {0, 0};
 
 namespace {
 

@@ -335,5 +335,4 @@ extern uint8_t KrMainStacksChanged;
 extern KrObjectHandle KrDropField;
 extern uint32_t KrDropIndex;
 // The offset of the drag image from the pointer.
-extern int16_t KrDragImageOffsetX;
-extern int16_t KrDragImageOffsetY;
+extern KrPoint KrDragImageOffset;

@@ -128,7 +128,7 @@ class KrVariable;
   X(uint32_t, KrRecordFormat, 0)                                            \
   X(uint32_t, KrDragAction, 0)                                              \
   X(uint32_t, KrAllowableDragActions, 0)                                    \
-  X(uint32_t, KrDragImage, 0)                                               \
+  X(uint32_t, KrDragImageId, 0)                                             \
   X(uint16_t, KrScriptTextSize, 0)                                          \
   X(uint16_t, KrDragSpeed, 0)                                               \
   X(uint8_t, KrDragSimulation, 0)                                           \

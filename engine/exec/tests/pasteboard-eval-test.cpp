@@ -67,14 +67,6 @@ TEST_F(PasteboardEvalTest, TheClipboardNamesWhatItHolds) {
   EXPECT_EQ(result(), "");
 }
 
-TEST_F(PasteboardEvalTest, TheContentKindsByName) {
-  const struct {
-    uint32_t kind;
-    const char *name;
-  } kCases[] = {{0, "empty"}, {1, "text"}, {7, "image"}, {8, "files"}, {9, "private"}, {10, "objects"}, {3, "empty"}};
-  for (const auto &test : kCases) EXPECT_STREQ(KrClipboardContentKindName(test.kind), test.name) << test.kind;
-}
-
 TEST_F(PasteboardEvalTest, TheDragsObjects) {
   EXPECT_EQ(text(KrPasteboardEvalDragSource), "");
   EXPECT_EQ(text(KrPasteboardEvalDragDestination), "");

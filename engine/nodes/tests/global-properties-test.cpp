@@ -179,8 +179,8 @@ class FileGlobalPropertiesTest : public KrNodesSystemTest<FolderSystem> {
  protected:
   void TearDown() override {
     KrFilesSetSerialControlString(m_context, nullptr);
-    KrDragAction = KrAllowableDragActions = KrDragImage = 0;
-    KrDragImageOffsetX = KrDragImageOffsetY = 0;
+    KrDragAction = KrAllowableDragActions = KrDragImageId = 0;
+    KrDragImageOffset = {0, 0};
     KrLowResolutionTimers = 0;
     KrNodesSystemTest::TearDown();
   }
@@ -232,8 +232,8 @@ TEST_F(FileGlobalPropertiesTest, DragSettings) {
       {"  return \"[\" & the menubar & \"]\"", "[]"},
   };
   for (const Case &test : kCases) EXPECT_EQ(run(test.lines), test.value) << test.lines;
-  EXPECT_EQ(KrDragImageOffsetX, 3);
-  EXPECT_EQ(KrDragImageOffsetY, 4);
+  EXPECT_EQ(KrDragImageOffset.x, 3);
+  EXPECT_EQ(KrDragImageOffset.y, 4);
   EXPECT_EQ(KrLowResolutionTimers, 1);
 }
 
