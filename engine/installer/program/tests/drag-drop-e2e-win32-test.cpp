@@ -289,8 +289,12 @@ TEST_F(DragDropTest, TheHelperIsMadeAgainAfterTheLastTargetWent) {
 
 // A press on a field's selection, a move to the other window's field and
 // the release: the text goes over through the system's drag loop and, a
-// move, leaves its source.
-TEST_F(DragDropTest, ARealDragMovesAFieldsTextToAnotherWindow) {
+// move, leaves its source. With a drag image the shell's helper is given it
+// to show under the pointer.
+class RealDragTest : public DragDropTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RealDragTest, MovesAFieldsTextToAnotherWindow) {
+  ASSERT_TRUE(KrInstallerSetGlobalText("gDragImage", GetParam() ? "yes" : ""));
   setText(window, "Source", "drag me");
   setText(other, "Far", "far");
   KrField *source = field(window, "Source");
@@ -327,6 +331,10 @@ TEST_F(DragDropTest, ARealDragMovesAFieldsTextToAnotherWindow) {
   EXPECT_EQ(textOf(window, "Source"), " me");
   EXPECT_TRUE(KrTheDispatchHooks.drag_board_is_empty());
   EXPECT_FALSE(KrTheDispatcher->isDraggingOut());
+  // The script's choice of image lasts until the next press.
+  EXPECT_EQ(KrDragImageId != 0, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutADragImage, RealDragTest, ::testing::Bool());
 
 }  // namespace
