@@ -53,16 +53,30 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 // the measuring of its pieces, with the unit after the block that a
 // surrogate pair at its end may close with. A line's fit reads each block it
 // fits into one buffer, which then still holds the last one for the width of
-// the block cut at the break.
+// the block cut at the break, and for the rest cut off it, which the next
+// line's fit takes up first.
 class BlockUnits {
  public:
   void read(KrBlock &block) {
-    m_start = block.getStart();
     const int32_t end = std::min(block.getEnd() + 1, block.getParagraph()->getLength());
+    const bool kept = m_kept == &block && m_kept_start == block.getStart() && m_kept_end == block.getEnd() &&
+                      block.getStart() >= m_start && end == m_start + int32_t(m_count);
+    m_kept = nullptr;
+    if (kept) return;
+    m_start = block.getStart();
     m_count = uint32_t(std::max(end - m_start, 0));
     m_buffer.resize(m_count);
     KrStringGetChars(block.getParagraph()->getText(), {uint32_t(m_start), m_count}, m_buffer.data());
     m_units = m_buffer.data();
+  }
+  // Keeps the units read for the rest of a block split at a line end, for
+  // the next read only: the text does not change within a layout, and the
+  // next line's fit reads that rest first. Null forgets it.
+  void keepFor(const KrBlock *rest) {
+    m_kept = rest;
+    if (rest == nullptr) return;
+    m_kept_start = rest->getStart();
+    m_kept_end = rest->getEnd();
   }
   const char16_t *at(int32_t index) const { return m_units + (index - m_start); }
   // Whether the units read run over [start, end) of the paragraph's text.
@@ -80,6 +94,8 @@ class BlockUnits {
 
  private:
   std::u16string m_buffer;
+  const KrBlock *m_kept = nullptr;
+  int32_t m_kept_start = 0, m_kept_end = 0;
   int32_t m_start = 0;
   uint32_t m_count = 0;
   const char16_t *m_units = nullptr;
@@ -327,6 +343,7 @@ KrLine *KrSegment::fit(int32_t width) {
     reached += block->getWidth(false);
     if (block == m_last_block) break;
   }
+  units.keepFor(nullptr);
   if (chosen == nullptr) {
     chosen = m_last_block;
     at = chosen->getEnd();
@@ -362,7 +379,10 @@ KrLine *KrSegment::fit(int32_t width) {
   bool split = false;
   if ((at > chosen->getStart() && at < chosen->getEnd()) || (forced && at == chosen->getEnd())) {
     KrBlock *rest = chosen->splitAt(at);
-    if (chosen == last_fitted) SetCutWidth(*chosen, last_fit, units);
+    if (chosen == last_fitted) {
+      SetCutWidth(*chosen, last_fit, units);
+      units.keepFor(rest);
+    }
     if (chosen == m_last_block) m_last_block = rest;
     if (chosen == line_last) line_last = rest;
     rest->setSegment(this);
