@@ -221,10 +221,7 @@ void KrLine::cutIntoSegments(const KrParagraphFieldSettings &field) {
 }
 
 KrLine *KrLine::placeSegments(const KrParagraphFieldSettings &field, bool fit, int32_t width) {
-  const uint16_t *stops;
-  uint16_t count, default_stop;
-  bool grid;
-  m_paragraph->getTabStops(field, stops, count, default_stop, grid);
+  const bool grid = m_paragraph->getEffectiveVGrid(field);
   const bool right_to_left = m_paragraph->isRightToLeft(field);
   KrLine *rest = nullptr;
   m_width = 0;
@@ -240,11 +237,13 @@ KrLine *KrLine::placeSegments(const KrParagraphFieldSettings &field, bool fit, i
     const float content = segment->getContentWidth();
     content_end = int32_t(std::ceil(float(start) + content));
     const bool last = segment == m_last_segment;
-    float right = nextTabStop(field, index + 1, content_end);
     const uint8_t alignment = segment->getAlignment();
-    if (last && !grid && !segment->endsWithTab() &&
-        (right_to_left ? alignment != kKrSegmentAlignLeft : alignment != kKrSegmentAlignRight))
-      right = float(start) + content;
+    // The last segment ends at its content unless a tab or its alignment
+    // stretches it to the next stop.
+    const float right = last && !grid && !segment->endsWithTab() &&
+                                (right_to_left ? alignment != kKrSegmentAlignLeft : alignment != kKrSegmentAlignRight)
+                            ? float(start) + content
+                            : float(nextTabStop(field, index + 1, content_end));
     m_width += right - float(start);
     segment->setSpan(int16_t(start), int16_t(std::ceil(right)));
     if (last) break;
@@ -258,7 +257,7 @@ KrLine *KrLine::placeSegments(const KrParagraphFieldSettings &field, bool fit, i
     }
   }
   m_alignment_offset = 0;
-  if (fit && !m_paragraph->getEffectiveVGrid(field)) {
+  if (fit && !grid) {
     const uint32_t align = m_paragraph->getEffectiveTextAlign(field);
     if (align == kKrTextAlignCenter) m_alignment_offset = int32_t((float(width) - m_width) / 2);
     if (align == kKrTextAlignRight) m_alignment_offset = int32_t(float(width) - m_width);

@@ -2,6 +2,7 @@
 // of its blocks, and fitting it into the width left on the line, which is
 // where lines break.
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -50,18 +51,36 @@ bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 // The units of a block read once for the scan for break opportunities and
 // the measuring of its pieces, with the unit after the block that a
-// surrogate pair at its end may close with. One buffer serves every block.
+// surrogate pair at its end may close with. A line's fit reads each block it
+// fits into one buffer, which then still holds the last one for the width of
+// the block cut at the break, and for the rest cut off it, which the next
+// line's fit takes up first.
 class BlockUnits {
  public:
-  explicit BlockUnits(KrBlock &block) : m_start(block.getStart()) {
-    static thread_local std::u16string buffer;
+  void read(KrBlock &block) {
     const int32_t end = std::min(block.getEnd() + 1, block.getParagraph()->getLength());
+    const bool kept = m_kept == &block && m_kept_start == block.getStart() && m_kept_end == block.getEnd() &&
+                      block.getStart() >= m_start && end == m_start + int32_t(m_count);
+    m_kept = nullptr;
+    if (kept) return;
+    m_start = block.getStart();
     m_count = uint32_t(std::max(end - m_start, 0));
-    buffer.resize(m_count);
-    KrStringGetChars(block.getParagraph()->getText(), {uint32_t(m_start), m_count}, buffer.data());
-    m_units = buffer.data();
+    m_buffer.resize(m_count);
+    KrStringGetChars(block.getParagraph()->getText(), {uint32_t(m_start), m_count}, m_buffer.data());
+    m_units = m_buffer.data();
+  }
+  // Keeps the units read for the rest of a block split at a line end, for
+  // the next read only: the text does not change within a layout, and the
+  // next line's fit reads that rest first. Null forgets it.
+  void keepFor(const KrBlock *rest) {
+    m_kept = rest;
+    if (rest == nullptr) return;
+    m_kept_start = rest->getStart();
+    m_kept_end = rest->getEnd();
   }
   const char16_t *at(int32_t index) const { return m_units + (index - m_start); }
+  // Whether the units read run over [start, end) of the paragraph's text.
+  bool holds(int32_t start, int32_t end) const { return start >= m_start && end <= m_start + int32_t(m_count); }
   // As the paragraph's codepointAt and nextCodepoint, for an index in the block.
   uint32_t codepointAt(int32_t index) const {
     const uint32_t i = uint32_t(index - m_start), unit = m_units[i];
@@ -74,15 +93,18 @@ class BlockUnits {
   int32_t nextCodepoint(int32_t index) const { return index + (IsHighSurrogate(*at(index)) ? 2 : 1); }
 
  private:
-  int32_t m_start;
-  uint32_t m_count;
-  const char16_t *m_units;
+  std::u16string m_buffer;
+  const KrBlock *m_kept = nullptr;
+  int32_t m_kept_start = 0, m_kept_end = 0;
+  int32_t m_start = 0;
+  uint32_t m_count = 0;
+  const char16_t *m_units = nullptr;
 };
 
 // Cuts the block into pieces that end at break opportunities and takes
 // them while they fit; the first piece is taken whatever its width, so a
 // word wider than the line overflows it.
-BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
+BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x_units) {
   KrParagraph &paragraph = *block.getParagraph();
   BlockFit result;
   result.index = block.getStart();
@@ -97,7 +119,8 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
     return result;
   }
   const int32_t end = block.getEnd();
-  const BlockUnits units(block);
+  x_units.read(block);
+  const BlockUnits &units = x_units;
   const KrFontUnitMeasurer measurer = block.getMeasurer(block.getMeasuringTransform());
   // The block's own width, from the chunks of its pieces: a piece ending
   // before a space ends where the block's chunk does (chunks run from one
@@ -178,15 +201,13 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab) {
 
 // The width of a block cut back to end at or after the pieces its fit took:
 // theirs, and the chunks of what follows them (the white space after the
-// break), measured on from it.
-void SetCutWidth(KrBlock &block, const BlockFit &fit) {
+// break), measured on from it in the units the fit read.
+void SetCutWidth(KrBlock &block, const BlockFit &fit, const BlockUnits &units) {
   const int32_t end = block.getEnd();
   if (fit.taken_end < block.getStart() || fit.taken_end > end) return;
-  const uint32_t count = uint32_t(end - fit.taken_end);
-  std::u16string tail(count, u'\0');
-  KrStringGetChars(block.getParagraph()->getText(), {uint32_t(fit.taken_end), count}, tail.data());
+  assert(units.holds(fit.taken_end, end));
   float width = fit.taken_width;
-  block.measureUnits(tail.data(), count, block.getMeasuringTransform(), &width);
+  block.measureUnits(units.at(fit.taken_end), uint32_t(end - fit.taken_end), block.getMeasuringTransform(), &width);
   block.setWidth(width);
 }
 
@@ -298,10 +319,11 @@ KrLine *KrSegment::fit(int32_t width) {
   float reached = 0;
   KrBlock *last_fitted = nullptr;
   BlockFit last_fit;
+  static thread_local BlockUnits units;
   for (KrBlock *block = m_first_block;; block = block->next()) {
     block->clearWidth();
     const bool after_tab = block == m_first_block && !first_of_line && IsTab(paragraph, block->getStart() - 1);
-    const BlockFit result = FitBlock(*block, std::max(available - reached, 0.0f), after_tab);
+    const BlockFit result = FitBlock(*block, std::max(available - reached, 0.0f), after_tab, units);
     last_fitted = block;
     last_fit = result;
     if (result.reached_end) {
@@ -321,6 +343,7 @@ KrLine *KrSegment::fit(int32_t width) {
     reached += block->getWidth(false);
     if (block == m_last_block) break;
   }
+  units.keepFor(nullptr);
   if (chosen == nullptr) {
     chosen = m_last_block;
     at = chosen->getEnd();
@@ -356,7 +379,10 @@ KrLine *KrSegment::fit(int32_t width) {
   bool split = false;
   if ((at > chosen->getStart() && at < chosen->getEnd()) || (forced && at == chosen->getEnd())) {
     KrBlock *rest = chosen->splitAt(at);
-    if (chosen == last_fitted) SetCutWidth(*chosen, last_fit);
+    if (chosen == last_fitted) {
+      SetCutWidth(*chosen, last_fit, units);
+      units.keepFor(rest);
+    }
     if (chosen == m_last_block) m_last_block = rest;
     if (chosen == line_last) line_last = rest;
     rest->setSegment(this);

@@ -197,6 +197,33 @@ TEST_F(BlockTest, SoftBreakAndCodepoints) {
   delete paragraph;
 }
 
+// The same in text of native characters, read from the block's own range
+// only: a tab in a later block is not this block's.
+TEST_F(BlockTest, SoftBreakInNativeText) {
+  struct Case {
+    const char *text;
+    int block;
+    bool found;
+    int32_t index;
+  };
+  const Case kCases[] = {
+      {"ab|c\x0B" "d", 0, false, -1},
+      {"ab|c\x0B" "d", 1, true, 4},
+      {"a\x0B|b", 0, false, 2},
+      {"a|b", 1, false, -1},
+  };
+  for (const Case &c : kCases) {
+    KrParagraph *paragraph = KrTestMakeParagraph(c.text);
+    ASSERT_TRUE(KrStringIsNative(paragraph->getText())) << c.text;
+    KrBlock *block = paragraph->getBlocks();
+    for (int i = 0; i < c.block; ++i) block = block->next();
+    int32_t index = -1;
+    EXPECT_EQ(block->findSoftBreak(index), c.found) << c.text;
+    EXPECT_EQ(index, c.index) << c.text;
+    delete paragraph;
+  }
+}
+
 // Fonts through a platform font table of two faces, "Helvetica" and
 // "Courier", with ascent 10 and descent 4, whose every character is 5
 // wide.

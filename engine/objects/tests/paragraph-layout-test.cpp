@@ -173,3 +173,27 @@ TEST_F(KernedLayoutTest, LinesAreAsWideAsTheirBlocksMeasure) {
 #include "engine/objects/tests/paragraph-layout-cases.inc"
 
 }  // namespace
+
+// Laid out again at other widths, a paragraph breaks and measures as a fresh
+// one does: nothing read for one layout's lines outlives it.
+TEST_F(StandInLayoutTest, LayingOutAgainMatchesAFreshLayout) {
+  const std::string text = "alpha beta|gamma delta epsilon|zeta eta theta iota kappa lambda";
+  auto widths = [](KrParagraph *paragraph) {
+    std::vector<float> result;
+    KrLine *line = paragraph->getLines();
+    do {
+      result.push_back(line->getWidthFloat());
+      line = line->next();
+    } while (line != paragraph->getLines());
+    return result;
+  };
+  KrParagraph *again = make(text);
+  for (const int32_t width : {90, 60, 140, 45}) {
+    settings.content_width = width;
+    again->layout(settings, true, false);
+    KrParagraph *fresh = make(text);
+    fresh->layout(settings, true, false);
+    EXPECT_EQ(lines(again), lines(fresh)) << width;
+    EXPECT_EQ(widths(again), widths(fresh)) << width;
+  }
+}
