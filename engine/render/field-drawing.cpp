@@ -236,11 +236,14 @@ void KrField::drawText(KrDrawingContext *context, KrRectangle dirty) {
                                 KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == kThemeKindOwnFocus;
       context->fillRect(themed_frame ? KrRectIntersect(KrRectInset(text, 1), dirty) : context->getClip(), false);
     }
+    // The text keeps to the span it was laid out in, paragraph x 0 over the
+    // wrap width, which starts 2 pixels inside the left margin: a clip at
+    // the margin itself would cut the first glyph's first columns. The
+    // cursor and a list's focus box may stand outside it.
     const int32_t inside = int32_t(text.width) - m_left_margin - m_right_margin;
-    const KrRectangle text_area = Rect(text.x + m_left_margin, area.y, std::max(inside, 0), area.height);
+    const KrRectangle text_area =
+        Rect(getTextLeft() + m_h_scroll, area.y, inside > 0 ? inside + 4 : 0, area.height);
     const KrRectangle clip = KrRectIntersect(context->getClip(), text_area);
-    // The text keeps inside the margins; the cursor and a list's focus box
-    // may stand in them.
     context->save();
     context->setClip(clip);
     if (getFlag(kKrFieldFlagFixedLineHeight) &&
