@@ -282,10 +282,10 @@ void KrDispatch::dropped(bool ending_only) {
     KrDropField.setObject(target_field);
     // Past the end of a line the index is its end, though no character is
     // hit there.
-    int32_t start = 0, end = 0;
+    int32_t at = 0, after = 0;
     if (shows_caret) {
-      target_field->locateAtMouse(false, false, false, false, false, start, end);
-      KrDropIndex = uint32_t(start);
+      target_field->locateAtMouse(false, false, false, false, false, at, after);
+      KrDropIndex = uint32_t(at);
     }
   }
   const int32_t index = int32_t(KrDropIndex);

@@ -349,7 +349,6 @@ KrExecStatus KrObject::passOn(uint32_t kind, __KrName *name, KrParameter *parame
   return status;
 }
 
-
 KrExecStatus KrObject::handleInBehaviors(uint32_t kind, __KrName *name, KrParameter *parameters) {
   KrExecStatus status = kKrExecStatusNotHandled;
   for (KrParentScriptUse *use = m_behaviour; use != nullptr; use = use->getNext()) {
