@@ -400,14 +400,16 @@ TEST_F(CursorTest, AScreenPixelIsReadAtAPointOfTheScreenOrOfAWindow) {
   FillRect(dc, &area, brush);
   DeleteObject(brush);
   ReleaseDC(window, dc);
-  // The window's surface reaches the screen when wine flushes it.
-  for (int round = 0; round < 5; ++round) {
-    pump();
-    Sleep(20);
-  }
+  // The window's surface reaches the screen when wine flushes it, which
+  // on a busy machine can take a while.
   KrColor colour = {};
   // The window's content starts at 40,30 of the screen.
-  ASSERT_TRUE(win32_screen.readScreenPixel(55, 55, colour));
+  for (int round = 0; round < 200; ++round) {
+    pump();
+    ASSERT_TRUE(win32_screen.readScreenPixel(55, 55, colour));
+    if (colour.red == 0xC0C0) break;
+    Sleep(20);
+  }
   EXPECT_EQ(colour.red, 0xC0C0);
   EXPECT_EQ(colour.green, 0x2020);
   EXPECT_EQ(colour.blue, 0x4040);
