@@ -225,4 +225,34 @@ TEST_F(CommonDialogsTest, AskFileStartsAtTheInitialPathAndReportsTheChosenType) 
   if (second != nullptr) KrValueRelease(second);
 }
 
+TEST_F(CommonDialogsTest, ColorChooserKeepsTheColourAndTheCustomColours) {
+  KrColor custom[kKrWin32CustomColorCount] = {};
+  custom[0] = {0xFF00, 0x8000, 0x0100};
+  custom[15] = {0x1234, 0xABCD, 0xFFFF};
+  KrWin32SetCustomColors(custom);
+  const KrColor initial = {0x40FF, 0x8000, 0xC012};
+  bool chosen = false;
+  KrColor color = {};
+  Driver accept(u"Color", u"");
+  WithDriver(accept, [&] { EXPECT_TRUE(KrWin32AnswerColor(initial, chosen, color)); });
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(color.red, 0x40 * 257);
+  EXPECT_EQ(color.green, 0x80 * 257);
+  EXPECT_EQ(color.blue, 0xC0 * 257);
+
+  Driver cancel(u"Color", u"", -1, true);
+  WithDriver(cancel, [&] { EXPECT_TRUE(KrWin32AnswerColor(initial, chosen, color)); });
+  EXPECT_FALSE(chosen);
+
+  KrColor kept[kKrWin32CustomColorCount];
+  uint32_t count = 0;
+  KrWin32GetCustomColors(kept, count);
+  EXPECT_EQ(count, kKrWin32CustomColorCount);
+  EXPECT_EQ(kept[0].red, 0xFF);
+  EXPECT_EQ(kept[0].green, 0x80);
+  EXPECT_EQ(kept[0].blue, 0x01);
+  EXPECT_EQ(kept[15].green, 0xAB);
+  EXPECT_EQ(kept[7].red + kept[7].green + kept[7].blue, 0);
+}
+
 }  // namespace
