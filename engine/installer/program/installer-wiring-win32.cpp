@@ -29,6 +29,7 @@
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/program-services.h"
 #include "engine/runtime/system.h"
+#include "engine/win32/common-dialogs-win32.h"
 #include "engine/win32/custom-printer-win32.h"
 #include "engine/win32/elevation-helper.h"
 #include "engine/win32/native-theme.h"
@@ -39,6 +40,48 @@
 #include "engine/win32/platform-fonts.h"
 #include "graphics/text-directwrite.h"
 #include "script/registry.h"
+
+namespace {
+
+// The answer and ask commands' choosers: the system's file, folder and
+// colour dialogs. A cancel, or a dialog that failed, leaves no paths.
+void ChooseFile(__KrString *title, __KrString *prompt, __KrString *filter, __KrString *const *types,
+                uint32_t type_count, __KrString *initial, uint32_t options, __KrString *&r_paths,
+                __KrString *&r_type) {
+  __KrString *second = nullptr;
+  if ((options & kKrSystemDialogFolder) != 0)
+    KrWin32AnswerFolder(title, prompt, initial, options, r_paths, second);
+  else if (filter != nullptr || type_count == 0)
+    KrWin32AnswerFile(title, prompt, filter, initial, options, r_paths, second);
+  else
+    KrWin32AnswerFileWithTypes(title, prompt, types, type_count, initial, options, r_paths, second);
+  r_type = nullptr;
+  if (r_paths != nullptr)
+    r_type = second;
+  else if (second != nullptr)
+    KrValueRelease(second);
+}
+
+void InstallWin32Choosers() {
+  static_assert(kKrWin32CustomColorCount == kKrCustomColorCount);
+  static_assert(uint32_t(kKrWin32DialogSave) == kKrSystemDialogSave &&
+                uint32_t(kKrWin32DialogSeveral) == kKrSystemDialogSeveralFiles &&
+                uint32_t(kKrWin32DialogFolder) == kKrSystemDialogFolder);
+  KrTheSystemDialogs.has_chooser = [](KrSystemChooser) { return true; };
+  KrTheSystemDialogs.choose_file = ChooseFile;
+  KrTheSystemDialogs.choose_color = [](__KrString *, KrColor initial, KrColor &r_color) {
+    bool chosen = false;
+    KrWin32AnswerColor(initial, chosen, r_color);
+    return chosen;
+  };
+  KrTheSystemDialogs.get_custom_colors = [](KrColor r_colors[kKrCustomColorCount]) {
+    uint32_t count;
+    KrWin32GetCustomColors(r_colors, count);
+  };
+  KrTheSystemDialogs.set_custom_colors = KrWin32SetCustomColors;
+}
+
+}  // namespace
 
 void KrInstallerProgramInstall() {
   KrEngineInstallLayers();
@@ -82,11 +125,13 @@ void KrInstallerProgramInstall() {
   KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
   // Objects take their theme colours and fonts from the system's look.
   KrTheThemeHooks = KrWin32ThemeHooks();
-  // What the Windows layer does not give yet: native views, external
-  // libraries and the file and colour choosers.
+  // What the Windows layer does not give yet: native views and external
+  // libraries.
   KrTheObjectModelHooks = KrObjectsNoNativeLayers();
   KrTheExternalHooks = KrObjectsNoExternals();
-  KrInterfaceInstallNoSystemChoosers();
+  // answer file, ask file, answer folder and answer color show the system's
+  // dialogs while the file and colour selector settings are on.
+  InstallWin32Choosers();
   // Extension virtual machine: the built-in modules it reads as it starts.
   KrScriptRegisterBuiltinModules();
 }
