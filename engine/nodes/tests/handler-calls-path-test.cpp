@@ -31,7 +31,10 @@ class HandlerCallsPathTest : public KrScriptedTreeTest {
     return log();
   }
   // The errors of two sends that fail, which must be the same; the first's.
-  std::string failed(const std::string &body, const std::string &handlers) {
+  // A runaway recursion stops where the machine stack runs short, and the
+  // two routes' frames need not be the same size (a sanitizer's are not):
+  // there only the error and the frames of its outermost lines must agree.
+  std::string failed(const std::string &body, const std::string &handlers, bool same_depth = true) {
     setScript(button, ("on mouseUp\n" + body + "\nend mouseUp\n" + handlers).c_str());
     std::string errors[2];
     for (std::string &error : errors) {
@@ -39,8 +42,19 @@ class HandlerCallsPathTest : public KrScriptedTreeTest {
       error = KrTestErrorListText(KrExecErrors);
       KrExecErrors->clear();
     }
-    EXPECT_EQ(errors[1], errors[0]);
+    if (same_depth) {
+      EXPECT_EQ(errors[1], errors[0]);
+    } else {
+      EXPECT_EQ(FirstLine(errors[1]), FirstLine(errors[0]));
+      EXPECT_EQ(LastLines(errors[1], 4), LastLines(errors[0], 4));
+    }
     return errors[0];
+  }
+  static std::string FirstLine(const std::string &text) { return text.substr(0, text.find('\n')); }
+  static std::string LastLines(const std::string &text, int count) {
+    size_t at = text.size();
+    for (int line = 0; line < count && at != std::string::npos && at > 0; ++line) at = text.rfind('\n', at - 1);
+    return at == std::string::npos ? text : text.substr(at);
   }
 
   KrStatementFactory factory;
@@ -85,7 +99,7 @@ TEST_F(HandlerCallsPathTest, RunawayRecursionStopsWithItsError) {
   // has it measure from its own frame.
   KrStackBase = __builtin_frame_address(0);
   const std::string errors =
-      failed("  note deep(1)", "function deep n\n  return deep(n + 1)\nend deep\n");
+      failed("  note deep(1)", "function deep n\n  return deep(n + 1)\nend deep\n", false);
   KrStackBase = nullptr;
   EXPECT_NE(("\n" + errors).find("\n" + std::to_string(kKrExecErrorRecursionTooDeep) + ","), std::string::npos)
       << errors;
