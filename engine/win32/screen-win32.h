@@ -49,6 +49,9 @@ class KrWin32Screen : public KrScreen {
   bool loadFont(__KrString *path, bool globally) override;
   bool unloadFont(__KrString *path, bool globally) override;
   uint8_t getFontCharset(__KrString *font_name) override;
+  // An environment of an installed scripting engine, named by its
+  // programmatic identifier (script-environment-win32.cpp).
+  KrScriptEnvironment *createScriptEnvironment(const char *language) override;
 
   // Colour transforms to the system's sRGB profile, which is open while the
   // screen is (none when the system has no such profile):

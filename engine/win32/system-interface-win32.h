@@ -80,6 +80,8 @@ class KrWin32SystemInterface final : public KrSystemInterface, public KrWin32Sys
   void showMessageBox(__KrString *title, __KrString *message) override;
   bool resolveNativePath(__KrString *path, __KrString *&r_path) override;
   bool getDnsServers(__KrProperList *&r_servers) override;
+  void doAlternateLanguage(__KrString *script, __KrString *language) override;
+  bool getAlternateLanguages(__KrProperList *&r_languages) override;
 
   bool sendMciString(__KrString *command, __KrString *&r_result, __KrString *&r_error) override;
   bool queryRegistry(__KrString *key, __KrValue *&r_value, __KrString *&r_type, __KrString *&r_error) override;
