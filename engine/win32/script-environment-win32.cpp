@@ -39,6 +39,21 @@ DISPID FindGlobal(IDispatch *globals, const char16_t *name) {
   return id;
 }
 
+// Keeps an environment alive while a script runs in it: an engine function
+// the script calls may run engine scripts that let go of the environment.
+class KeptEnvironment {
+ public:
+  explicit KeptEnvironment(KrScriptEnvironment *environment) : m_environment(environment) {
+    m_environment->retain();
+  }
+  ~KeptEnvironment() { m_environment->release(); }
+  KeptEnvironment(const KeptEnvironment &) = delete;
+  KeptEnvironment &operator=(const KeptEnvironment &) = delete;
+
+ private:
+  KrScriptEnvironment *m_environment;
+};
+
 char *NewEmptyText() {
   void *block = nullptr;
   if (!KrMemoryAllocateCopy("", 1, block)) {
@@ -98,6 +113,7 @@ bool KrWin32ScriptEnvironment::define(const char *name, KrScriptCallback callbac
 }
 
 char *KrWin32ScriptEnvironment::run(const char *script) {
+  KeptEnvironment kept(this);
   HeldUnits text;
   if (!KrWin32WideOfText(script, text.units)) return nullptr;
   m_host->error() = KrWin32ScriptError{};
@@ -122,6 +138,7 @@ char *KrWin32ScriptEnvironment::run(const char *script) {
 }
 
 char *KrWin32ScriptEnvironment::call(const char *name, const char *const *arguments, uint32_t count) {
+  KeptEnvironment kept(this);
   HeldUnits function;
   if (!KrWin32WideOfText(name, function.units)) return nullptr;
   Held<IDispatch> globals;

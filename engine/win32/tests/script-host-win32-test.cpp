@@ -192,6 +192,29 @@ TEST_F(ScriptHostTest, FunctionsDefinedEarlierAreCalledAndCallBack) {
   }
 }
 
+// An engine function may run engine scripts that let go of the environment
+// it was called from; the call in progress still ends normally.
+KrScriptEnvironment *s_let_go = nullptr;
+
+TEST_F(ScriptHostTest, AnEnvironmentLetGoDuringACallLastsUntilTheCallEnds) {
+  for (const char *language : {"jscript", "vbscript"}) {
+    SCOPED_TRACE(language);
+    s_let_go = KrWin32ScriptEnvironment::create(language);
+    ASSERT_NE(s_let_go, nullptr);
+    ASSERT_TRUE(s_let_go->define("letGo", [](const char *const *, uint32_t) -> char * {
+      s_let_go->release();
+      return NewText("gone");
+    }));
+    const bool jscript = std::strcmp(language, "jscript") == 0;
+    ASSERT_EQ(Take(s_let_go->run(jscript ? "function f() { var a = letGo(); return a + '!'; }"
+                                         : "Function f()\n a = letGo()\n f = a & \"!\"\nEnd Function")),
+              "");
+    s_let_go->retain();
+    EXPECT_EQ(Take(s_let_go->call("f", nullptr, 0)), "gone!");
+    EXPECT_EQ(Take(s_let_go->run(jscript ? "var result = letGo();" : "result = letGo()")), "gone");
+  }
+}
+
 // The proxy auto-configuration's use: FindProxyForURL of a text run once,
 // asking the engine to resolve a host.
 TEST_F(ScriptHostTest, ProxyScriptsResolveThroughTheEngine) {
