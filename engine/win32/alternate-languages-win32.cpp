@@ -64,7 +64,7 @@ void SetResultToError(const KrWin32ScriptError &error) {
 void KrWin32SystemInterface::doAlternateLanguage(__KrString *script, __KrString *language) {
   HeldText name, text;
   KrWin32ScriptEnvironment *environment = nullptr;
-  if (name.make(language)) environment = KrWin32ScriptEnvironment::create(name.bytes);
+  if (name.make(language)) environment = KrWin32ScriptEnvironment::create(name.bytes, KrWin32ScriptEnvironment::kReachFull);
   if (environment == nullptr) {
     KrSystemSetResult("alternate language not found");
     return;

@@ -3,6 +3,7 @@
 // "result" and call the functions the texts defined.
 #define NOMINMAX
 #include <comcat.h>
+#include <objsafe.h>
 
 #include <cstring>
 
@@ -63,9 +64,18 @@ char *NewEmptyText() {
   return static_cast<char *>(block);
 }
 
+// An engine told that its texts are untrusted and that the host has no
+// security manager refuses to make objects for them.
+bool LimitToLanguage(IActiveScript *engine) {
+  Held<IObjectSafety> safety;
+  const DWORD options = INTERFACESAFE_FOR_UNTRUSTED_DATA | INTERFACE_USES_SECURITY_MANAGER;
+  return SUCCEEDED(engine->QueryInterface(IID_IObjectSafety, safety.out())) &&
+         SUCCEEDED(safety.pointer->SetInterfaceSafetyOptions(IID_IDispatch, options, options));
+}
+
 }  // namespace
 
-KrWin32ScriptEnvironment *KrWin32ScriptEnvironment::create(const char *language) {
+KrWin32ScriptEnvironment *KrWin32ScriptEnvironment::create(const char *language, Reach reach) {
   HeldUnits name;
   if (!KrWin32WideOfText(language, name.units)) return nullptr;
   CLSID engine_class;
@@ -73,7 +83,8 @@ KrWin32ScriptEnvironment *KrWin32ScriptEnvironment::create(const char *language)
   Held<IActiveScript> engine;
   Held<IActiveScriptParse> parser;
   if (FAILED(CoCreateInstance(engine_class, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, engine.out())) ||
-      FAILED(engine.pointer->QueryInterface(IID_IActiveScriptParse, parser.out())))
+      FAILED(engine.pointer->QueryInterface(IID_IActiveScriptParse, parser.out())) ||
+      (reach == kReachLanguageOnly && !LimitToLanguage(engine.pointer)))
     return nullptr;
   KrWin32ScriptHost *host = new KrWin32ScriptHost;
   // The engine keeps its own reference to the site; the host is shared.
@@ -209,6 +220,8 @@ bool KrWin32ListScriptLanguages(__KrProperList *&r_languages) {
   return true;
 }
 
+// The engine asks for environments to run texts from outside, such as proxy
+// scripts, which must not reach the system through the engine's objects.
 KrScriptEnvironment *KrWin32Screen::createScriptEnvironment(const char *language) {
-  return KrWin32ScriptEnvironment::create(language);
+  return KrWin32ScriptEnvironment::create(language, KrWin32ScriptEnvironment::kReachLanguageOnly);
 }

@@ -99,9 +99,15 @@ class KrWin32ScriptSite final : public IActiveScriptSite, public IActiveScriptSi
 // item. The engine keeps the site; the environment keeps the host.
 class KrWin32ScriptEnvironment final : public KrScriptEnvironment {
  public:
+  // What the scripts may reach: everything the engine offers (the engine's
+  // own scripts), or, for texts from outside such as proxy scripts, only the
+  // language and the functions defined: the engine makes no objects of the
+  // system's (no files, shells or registry).
+  enum Reach { kReachFull, kReachLanguageOnly };
   // The environment of the language whose programmatic identifier is the
-  // name (UTF-8), with one reference; null when no installed engine answers.
-  static KrWin32ScriptEnvironment *create(const char *language);
+  // name (UTF-8), with one reference; null when no installed engine answers
+  // or it cannot be held to the reach.
+  static KrWin32ScriptEnvironment *create(const char *language, Reach reach);
 
   void retain() override;
   void release() override;

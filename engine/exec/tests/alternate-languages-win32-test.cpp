@@ -96,6 +96,13 @@ TEST_F(AlternateLanguagesWin32Test, ProxyScriptsRunInTheScreensJavaScript) {
   EXPECT_EQ(proxyFor("http://192.0.2.9/", "192.0.2.9", nullptr), "DIRECT 192.0.2.9");
   EXPECT_EQ(proxyFor("http://localhost/", "localhost", ""), "");
   EXPECT_EQ(proxyFor("http://localhost/", "localhost", nullptr), "");
+  // A proxy script reaches none of the system's objects.
+  EXPECT_EQ(proxyFor("http://localhost/", "localhost",
+                     "function __FindProxyForURL(url, host) {\n"
+                     "  new ActiveXObject('WScript.Shell');\n"
+                     "  return 'DIRECT';\n"
+                     "}\n"),
+            "");
   // A script that does not compile leaves no script behind.
   EXPECT_EQ(proxyFor("http://localhost/", "localhost", "function __FindProxyForURL( {"), "");
 }

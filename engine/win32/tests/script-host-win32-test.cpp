@@ -1,8 +1,9 @@
 // The scripting host over the system's own JScript and VBScript engines:
 // results, errors and unknown languages as the do command sees them, the
-// installed languages, texts in both directions with non-ASCII characters,
-// functions defined by one text and called later, engine functions called
-// back by the scripts, and the host object's dispatch rules.
+// installed languages, what the scripts may reach, texts in both directions
+// with non-ASCII characters, functions defined by one text and called later,
+// engine functions called back by the scripts, and the host object's
+// dispatch rules.
 #define NOMINMAX
 #include <windows.h>
 
@@ -141,7 +142,7 @@ TEST_F(ScriptHostTest, ScriptErrorsAreReportedWithTheirLine) {
 TEST_F(ScriptHostTest, UnknownLanguagesAreNotFound) {
   for (const char *language : {"klingonscript", "", "{f414c260-6ac0-11cf-b6d1-00aa00bbbb58}", "Scripting.Dictionary"})
     EXPECT_EQ(doAs("result = 1", language), "alternate language not found") << language;
-  EXPECT_EQ(KrWin32ScriptEnvironment::create("klingonscript"), nullptr);
+  EXPECT_EQ(KrWin32ScriptEnvironment::create("klingonscript", KrWin32ScriptEnvironment::kReachFull), nullptr);
 }
 
 TEST_F(ScriptHostTest, InstalledLanguagesComeFromTheRegistry) {
@@ -157,6 +158,30 @@ TEST_F(ScriptHostTest, InstalledLanguagesComeFromTheRegistry) {
   }
 }
 
+// The engine's own scripts reach the system's objects; texts from outside
+// reach only their language.
+TEST_F(ScriptHostTest, OnlyTheEnginesOwnScriptsMakeObjects) {
+  struct Case {
+    const char *language;
+    const char *script;
+  };
+  const Case kCases[] = {
+      {"jscript", "var d = new ActiveXObject('Scripting.Dictionary'); d.add('a', 1); var result = d.count;"},
+      {"vbscript", "Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"a\", 1\nresult = d.Count"},
+      {"jscript", "var shell = new ActiveXObject('WScript.Shell'); var result = typeof shell == 'object' ? 1 : 0;"},
+  };
+  for (const Case &each : kCases) {
+    EXPECT_EQ(doAs(each.script, each.language), "1") << each.script;
+    KrScriptEnvironment *limited =
+        KrWin32ScriptEnvironment::create(each.language, KrWin32ScriptEnvironment::kReachLanguageOnly);
+    ASSERT_NE(limited, nullptr);
+    EXPECT_EQ(Take(limited->run(each.script)), "<null>") << each.script;
+    // The language itself is all there.
+    EXPECT_EQ(Take(limited->run("result = 1 + 2")), "3");
+    limited->release();
+  }
+}
+
 // An environment keeps what its texts defined: a later call reaches a
 // function of an earlier text, and the scripts call the engine's functions
 // with their arguments in source order.
@@ -164,7 +189,7 @@ TEST_F(ScriptHostTest, FunctionsDefinedEarlierAreCalledAndCallBack) {
   for (const char *language : {"jscript", "vbscript"}) {
     SCOPED_TRACE(language);
     s_calls.clear();
-    KrScriptEnvironment *environment = KrWin32ScriptEnvironment::create(language);
+    KrScriptEnvironment *environment = KrWin32ScriptEnvironment::create(language, KrWin32ScriptEnvironment::kReachFull);
     ASSERT_NE(environment, nullptr);
     ASSERT_TRUE(environment->define("record", Record));
     ASSERT_TRUE(environment->define("silent", Silent));
@@ -199,7 +224,7 @@ KrScriptEnvironment *s_let_go = nullptr;
 TEST_F(ScriptHostTest, AnEnvironmentLetGoDuringACallLastsUntilTheCallEnds) {
   for (const char *language : {"jscript", "vbscript"}) {
     SCOPED_TRACE(language);
-    s_let_go = KrWin32ScriptEnvironment::create(language);
+    s_let_go = KrWin32ScriptEnvironment::create(language, KrWin32ScriptEnvironment::kReachFull);
     ASSERT_NE(s_let_go, nullptr);
     ASSERT_TRUE(s_let_go->define("letGo", [](const char *const *, uint32_t) -> char * {
       s_let_go->release();
@@ -218,7 +243,7 @@ TEST_F(ScriptHostTest, AnEnvironmentLetGoDuringACallLastsUntilTheCallEnds) {
 // The proxy auto-configuration's use: FindProxyForURL of a text run once,
 // asking the engine to resolve a host.
 TEST_F(ScriptHostTest, ProxyScriptsResolveThroughTheEngine) {
-  KrScriptEnvironment *environment = KrWin32ScriptEnvironment::create("javascript");
+  KrScriptEnvironment *environment = KrWin32ScriptEnvironment::create("javascript", KrWin32ScriptEnvironment::kReachLanguageOnly);
   ASSERT_NE(environment, nullptr);
   ASSERT_TRUE(environment->define("__dnsResolve", [](const char *const *arguments, uint32_t count) -> char * {
     return count == 1 && std::strcmp(arguments[0], "intranet") == 0 ? NewText("10.0.0.7") : nullptr;
