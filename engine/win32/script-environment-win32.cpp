@@ -6,6 +6,7 @@
 #include <objsafe.h>
 
 #include <cstring>
+#include <new>
 
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/script-host-win32.h"
@@ -86,21 +87,24 @@ KrWin32ScriptEnvironment *KrWin32ScriptEnvironment::create(const char *language,
       FAILED(engine.pointer->QueryInterface(IID_IActiveScriptParse, parser.out())) ||
       (reach == kReachLanguageOnly && !LimitToLanguage(engine.pointer)))
     return nullptr;
-  KrWin32ScriptHost *host = new KrWin32ScriptHost;
+  KrWin32ScriptHost *host = new (std::nothrow) KrWin32ScriptHost;
+  if (host == nullptr) return nullptr;
   // The engine keeps its own reference to the site; the host is shared.
-  KrWin32ScriptSite *site = new KrWin32ScriptSite(host);
-  bool ok = SUCCEEDED(engine.pointer->SetScriptSite(site)) && SUCCEEDED(parser.pointer->InitNew()) &&
+  KrWin32ScriptSite *site = new (std::nothrow) KrWin32ScriptSite(host);
+  bool ok = site != nullptr && SUCCEEDED(engine.pointer->SetScriptSite(site)) &&
+            SUCCEEDED(parser.pointer->InitNew()) &&
             SUCCEEDED(engine.pointer->AddNamedItem(Ole(kKrScriptHostItemName),
                                                    SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS)) &&
             SUCCEEDED(engine.pointer->SetScriptState(SCRIPTSTATE_STARTED));
-  site->Release();
-  if (!ok) {
+  if (site != nullptr) site->Release();
+  KrWin32ScriptEnvironment *environment =
+      ok ? new (std::nothrow) KrWin32ScriptEnvironment(engine.pointer, parser.pointer, host) : nullptr;
+  if (environment == nullptr) {
     // Closing lets the engine go of the site and the host it holds.
     engine.pointer->Close();
     host->Release();
     return nullptr;
   }
-  KrWin32ScriptEnvironment *environment = new KrWin32ScriptEnvironment(engine.pointer, parser.pointer, host);
   engine.pointer = nullptr;
   parser.pointer = nullptr;
   return environment;
