@@ -148,6 +148,12 @@ bool KrWin32NativeLayer::doPaint(KrGContext *context) {
   if (view_dc == nullptr) return false;
   bool drawn = false;
   HDC memory_dc = CreateCompatibleDC(view_dc);
+  // A resize while detached reaches no relayout: a bitmap of another size
+  // goes here.
+  BITMAP cached;
+  if (m_bitmap != nullptr && (GetObjectW(m_bitmap, sizeof cached, &cached) == 0 ||
+                              cached.bmWidth != rectangle.width || cached.bmHeight != rectangle.height))
+    dropBitmap();
   if (m_bitmap == nullptr && memory_dc != nullptr)
     m_bitmap = CreateCompatibleBitmap(view_dc, rectangle.width, rectangle.height);
   if (memory_dc != nullptr && m_bitmap != nullptr) {

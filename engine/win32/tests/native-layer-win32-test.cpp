@@ -258,6 +258,16 @@ TEST_F(NativeLayerWindowTest, PaintingDrawsTheViewsPixelsOpaqueAtTheObjectsSize)
   paint(50, 30, pixels);
   EXPECT_EQ(pixels[size_t(5) * 50 + 45], 0xFF000000u | kViewRgb);
   EXPECT_EQ(pixels[size_t(20) * 50 + 45] >> 24, 0xFFu);
+  // So does one resized while its card is closed, though its view, out of
+  // any window, keeps the size it had.
+  card->close();
+  control->close();
+  control->setRectangle({8, 8, 60, 36});
+  paint(60, 36, pixels);
+  EXPECT_EQ(pixels[size_t(5) * 60 + 5], 0xFF000000u | kViewRgb);
+  EXPECT_EQ(pixels[size_t(34) * 60 + 58] >> 24, 0xFFu);
+  control->open();
+  card->open();
 }
 
 }  // namespace
