@@ -123,7 +123,7 @@ KrObject::~KrObject() {
   KrValueRelease(m_tooltip);
   KrCustomPropertySetFreeList(m_property_sets);
   if ((m_internal_flags & kKrObjectInternalBehaviourTarget) != 0) KrParentScriptUnbindObject(this);
-  delete m_native_layer;
+  if (m_native_layer != nullptr) m_native_layer->destroy();
   clearProxy();
   detachDeletionPool();
   KrValueRelease(m_name);
@@ -470,28 +470,24 @@ void KrObject::sendHelp() {
   if (stack != nullptr) stack->resetCursor(true);
 }
 
-namespace {
-
 // An object inside a group lives in the group's view and sees through the
 // group's rectangle; any other sees without limit.
-constexpr KrRectangle kUnlimitedViewport = {INT16_MIN, INT16_MIN, UINT16_MAX, UINT16_MAX};
-
-}  // namespace
-
 bool KrObject::setNativeLayer(void *view) {
   KrNativeLayer *layer = nullptr;
   if (view != nullptr && (!KrTheObjectModelHooks.create_native_layer(this, view, layer) || layer == nullptr))
     return false;
-  delete m_native_layer;
+  if (m_native_layer != nullptr) m_native_layer->destroy();
   m_native_layer = layer;
   if (layer == nullptr) return true;
   if (isOpen()) layer->onAttach();
   KrObject *parent = getParent();
   bool in_group = parent != nullptr && parent->getType() == kKrObjectTypeGroup;
   KrNativeLayer *group_layer = in_group ? parent->getNativeLayer() : nullptr;
-  layer->onParentViewChanged(group_layer != nullptr ? group_layer->getView() : nullptr);
+  void *group_view = nullptr;
+  if (group_layer != nullptr && !group_layer->getNativeView(group_view)) group_view = nullptr;
+  layer->setParentView(group_view);
   layer->onGeometryChanged(getNativeLayerRect(m_rectangle));
-  layer->onViewportGeometryChanged(in_group ? parent->getRectangle() : kUnlimitedViewport);
+  layer->onViewportGeometryChanged(in_group ? parent->getRectangle() : kKrNativeLayerUnlimitedViewport);
   KrStack *stack = getStack();
   layer->onToolChanged(stack != nullptr ? stack->getTool(this) : KrCurrentTool);
   layer->onVisibilityChanged(getFlag(kKrObjectFlagVisible) && (!in_group || parent->isVisible(true)));

@@ -32,6 +32,7 @@
 #include "engine/win32/common-dialogs-win32.h"
 #include "engine/win32/custom-printer-win32.h"
 #include "engine/win32/elevation-helper.h"
+#include "engine/win32/native-layer-win32.h"
 #include "engine/win32/native-theme.h"
 #include "engine/win32/printer-win32.h"
 #include "engine/win32/screen-win32.h"
@@ -125,9 +126,9 @@ void KrInstallerProgramInstall() {
   KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
   // Objects take their theme colours and fonts from the system's look.
   KrTheThemeHooks = KrWin32ThemeHooks();
-  // What the Windows layer does not give yet: native views and external
-  // libraries.
-  KrTheObjectModelHooks = KrObjectsNoNativeLayers();
+  // Objects' native views live in container windows inside stack windows.
+  KrTheObjectModelHooks = KrWin32NativeLayers();
+  // What the Windows layer does not give yet: external libraries.
   KrTheExternalHooks = KrObjectsNoExternals();
   // answer file, ask file, answer folder and answer color show the system's
   // dialogs while the file and colour selector settings are on.

@@ -9,6 +9,7 @@
 #include "engine/objects/native-layer.h"
 #include "engine/objects/object.h"
 #include "engine/objects/platform-player.h"
+#include "engine/objects/tests/test-native-layer.h"
 #include "foundation/string.h"
 #include "foundation/tests/foundation-fixture.h"
 
@@ -202,27 +203,20 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
 
 // The layer a fake's view becomes: it counts itself and keeps the last area
 // it was told to take.
-class KrFakePlayerLayer final : public KrNativeLayer {
+class KrFakePlayerLayer final : public KrTestNativeLayer {
  public:
   static inline int alive = 0;
   static inline KrRectangle area = {};
-  explicit KrFakePlayerLayer(void *view) : m_view(view) { alive += 1; }
-  ~KrFakePlayerLayer() override { alive -= 1; }
-  static bool Create(KrObject *, void *view, KrNativeLayer *&r_layer) {
-    r_layer = new KrFakePlayerLayer(view);
+  KrFakePlayerLayer(KrObject *object, void *view) : KrTestNativeLayer(object, view) { alive += 1; }
+  static bool Create(KrObject *object, void *view, KrNativeLayer *&r_layer) {
+    r_layer = new KrFakePlayerLayer(object, view);
     return true;
   }
-  void *getView() override { return m_view; }
-  void onParentViewChanged(void *) override {}
-  void onAttach() override {}
-  void onDetach() override {}
-  void onGeometryChanged(KrRectangle rectangle) override { area = rectangle; }
-  void onViewTransformChanged() override {}
-  void onViewportGeometryChanged(KrRectangle) override {}
-  void onVisibilityChanged(bool) override {}
-  void onToolChanged(uint32_t) override {}
-  void onLayerChanged() override {}
+  void onGeometryChanged(KrRectangle rectangle) override {
+    area = rectangle;
+    KrTestNativeLayer::onGeometryChanged(rectangle);
+  }
 
  private:
-  void *m_view;
+  ~KrFakePlayerLayer() override { alive -= 1; }
 };

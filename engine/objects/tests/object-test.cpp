@@ -15,6 +15,7 @@
 #include "engine/objects/native-layer.h"
 #include "engine/objects/script-lists.h"
 #include "engine/objects/tests/object-fixture.h"
+#include "engine/objects/tests/test-native-layer.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/tests/display-fake.h"
 #include "engine/script/exec-errors.h"
@@ -489,20 +490,18 @@ TEST_F(ObjectTreeTest, MinimumFileVersionWalkEndsAtTheNewest) {
   delete second;
 }
 
-class RecordingLayer : public KrNativeLayer {
+// Notes what the object tells its layer.
+class RecordingLayer : public KrTestNativeLayer {
  public:
-  explicit RecordingLayer(std::vector<std::string> *calls, void *view = nullptr) : m_calls(calls), m_view(view) {}
-  ~RecordingLayer() override { m_calls->push_back("destroy"); }
-  void *getView() override { return m_view; }
-  void onParentViewChanged(void *view) override {
-    m_calls->push_back(view == nullptr ? "parent none" : "parent " + *static_cast<std::string *>(view));
+  RecordingLayer(KrObject *object, std::vector<std::string> *calls, void *view = nullptr)
+      : KrTestNativeLayer(object, view), m_calls(calls) {}
+  void destroy() override {
+    m_calls->push_back("destroy");
+    KrTestNativeLayer::destroy();
   }
   void onAttach() override { m_calls->push_back("attach"); }
   void onDetach() override { m_calls->push_back("detach"); }
-  void onGeometryChanged(KrRectangle r) override {
-    m_calls->push_back("geometry " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
-                       std::to_string(r.width) + "," + std::to_string(r.height));
-  }
+  void onGeometryChanged(KrRectangle r) override { m_calls->push_back("geometry " + Text(r)); }
   void onViewTransformChanged() override { m_calls->push_back("transform"); }
   void onViewportGeometryChanged(KrRectangle r) override { m_calls->push_back("viewport " + std::to_string(r.width)); }
   void onVisibilityChanged(bool visible) override { m_calls->push_back(visible ? "shown" : "hidden"); }
@@ -511,7 +510,6 @@ class RecordingLayer : public KrNativeLayer {
 
  private:
   std::vector<std::string> *m_calls;
-  void *m_view;
 };
 
 struct LayeredButton : KrProbe<KrButton> {
@@ -527,7 +525,7 @@ TEST_F(ObjectTest, NativeLayerHearsEveryChange) {
   button->open();
   button->toolChanged(1);
   button->close();
-  button->host(new RecordingLayer(&calls));
+  button->host(new RecordingLayer(button, &calls));
   button->open();
   button->open();
   button->setRectangle({5, 6, 70, 80});
@@ -548,9 +546,9 @@ TEST_F(ObjectTest, NativeLayerHearsEveryChange) {
 // but the one it cannot host.
 std::vector<std::string> *s_layer_calls = nullptr;
 
-bool CreateRecordingLayer(KrObject *, void *view, KrNativeLayer *&r_layer) {
+bool CreateRecordingLayer(KrObject *object, void *view, KrNativeLayer *&r_layer) {
   if (*static_cast<std::string *>(view) == "refused") return false;
-  r_layer = new RecordingLayer(s_layer_calls, view);
+  r_layer = new RecordingLayer(object, s_layer_calls, view);
   return true;
 }
 
@@ -588,8 +586,9 @@ TEST_F(NativeLayerTest, ANewLayerIsAttachedWhenOpenAndToldWhereItStands) {
   button->setRectangle({5, 6, 70, 80});
   ASSERT_TRUE(button->setNativeLayer(&view));
   const uint32_t tool = KrCurrentTool;
-  EXPECT_EQ(calls, (std::vector<std::string>{"parent none", "geometry 5,6,70,80", "viewport 65535",
-                                             "tool " + std::to_string(tool), "shown"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"geometry 5,6,70,80", "viewport 65535", "tool " + std::to_string(tool),
+                                             "shown"}));
+  EXPECT_EQ(button->getNativeLayer()->getParentView(), nullptr);
   calls.clear();
   button->open();
   calls.clear();
@@ -611,8 +610,8 @@ TEST_F(NativeLayerTest, InsideAGroupTheLayerLivesInTheGroupsViewAndVisibility) {
   ASSERT_TRUE(group->setNativeLayer(&group_view));
   calls.clear();
   ASSERT_TRUE(button->setNativeLayer(&view));
-  EXPECT_EQ(calls, (std::vector<std::string>{"parent group view", "geometry -1,-1,128,32", "viewport 300", "tool 16",
-                                             "hidden"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"geometry -1,-1,128,32", "viewport 300", "tool 16", "hidden"}));
+  EXPECT_EQ(button->getNativeLayer()->getParentView(), &group_view);
   for (KrObject *object : std::initializer_list<KrObject *>{button, group, stack}) delete object;
 }
 

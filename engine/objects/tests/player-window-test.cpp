@@ -43,7 +43,8 @@ class PlayerWindowTest : public KrStackWindowTest {
     return player;
   }
   static bool hostsView(KrPlayer *player) {
-    return player->getNativeLayer() != nullptr && player->getNativeLayer()->getView() != nullptr;
+    void *view = nullptr;
+    return player->getNativeLayer() != nullptr && player->getNativeLayer()->getNativeView(view) && view != nullptr;
   }
 
   int view = 0;
@@ -58,7 +59,9 @@ TEST_F(PlayerWindowTest, APlayersViewLivesAsLongAsItsStacksWindow) {
   ASSERT_NE(movies->getWindowIfOpen(), nullptr);
   ASSERT_TRUE(player->isPrepared());
   EXPECT_TRUE(hostsView(player));
-  EXPECT_EQ(player->getNativeLayer()->getView(), &view);
+  void *hosted = nullptr;
+  ASSERT_TRUE(player->getNativeLayer()->getNativeView(hosted));
+  EXPECT_EQ(hosted, &view);
   // Going away, the window takes the view first; the player keeps its movie
   // until it closes.
   movies->destroyWindow();

@@ -57,6 +57,19 @@ class KrShownStack : public KrProbe<KrStack> {
     m_open_count = 1;
     m_window = reinterpret_cast<KrWindow>(uintptr_t(1));
   }
+  // Shown in a real window of the platform, which its objects' native views
+  // join.
+  void showIn(KrWindow window) {
+    show();
+    m_window = window;
+    in_real_window = true;
+  }
+  KrWindow getWindowIfOpen() override { return in_real_window ? m_window : KrStack::getWindowIfOpen(); }
+  bool in_real_window = false;
+  // A tool the stack edits with, as a top-level stack would; 0 for the
+  // stack's own answer.
+  uint32_t getTool(KrObject *object) override { return editing_tool != 0 ? editing_tool : KrStack::getTool(object); }
+  uint32_t editing_tool = 0;
   void hide() {
     m_open_count = 0;
     m_window = nullptr;
