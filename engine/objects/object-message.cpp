@@ -329,6 +329,18 @@ KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *pa
 
 KrExecStatus KrObject::handleOwnCall(uint32_t kind, __KrName *name, KrParameter *parameters,
                                      KrScriptHandler *handler) {
+  if (m_behaviour == nullptr && KrMessageTrace == 0) {
+    // The own part of an object without behaviours is the handler's run
+    // alone, whose running count keeps the script alive; the message
+    // watcher's report is made with the own part's count held.
+    const bool target_was_live = KrTarget.getObject() != nullptr;
+    const KrExecStatus status = RunHandler(this, this, handler, parameters, nullptr);
+    if (status == kKrExecStatusNormal) return status;
+    // A handler that deleted the target handled the message.
+    if (status != kKrExecStatusError && target_was_live && KrTarget.getObject() == nullptr)
+      return kKrExecStatusNormal;
+    return passOn(kind, name, parameters, this, status);
+  }
   const KrExecStatus status = runOwnPart(kind, name, parameters, handler);
   // A handled call is done, whoever's rest of the path would come next.
   if (status == kKrExecStatusNormal) return status;

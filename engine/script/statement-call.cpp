@@ -271,9 +271,24 @@ void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t l
                   &m_path);
 }
 
+[[gnu::always_inline]] inline void KrScriptHandlerCall::runWithArguments(KrExecContext &context,
+                                                                        KrContainer *containers, int16_t line,
+                                                                        uint16_t column, bool is_function) {
+  if (EvaluateArguments(context, m_arguments, containers, line, column, is_function))
+    context.runCall(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0, is_function,
+                    &m_path);
+  ClearArguments(m_arguments);
+}
+
 [[gnu::always_inline]] inline void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line,
                                                                          uint16_t column, bool is_function) {
   if ((m_flags & kPrivateLookedUp) == 0) lookUpPrivateHandler(context, is_function);
+  // Arguments that are all values (a recursive call's n - 1) need no
+  // containers, and the call sets none up.
+  if (m_argument_count == 0) {
+    runWithArguments(context, nullptr, line, column, is_function);
+    return;
+  }
   CallContainers containers;
   if (!containers.make(m_argument_count)) {
     KrErrorReset();
@@ -281,10 +296,7 @@ void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t l
     context.throwError(kKrExecErrorOutOfMemory);
     return;
   }
-  if (EvaluateArguments(context, m_arguments, containers.get(), line, column, is_function))
-    context.runCall(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0, is_function,
-                    &m_path);
-  ClearArguments(m_arguments);
+  runWithArguments(context, containers.get(), line, column, is_function);
 }
 
 // The command-call statement.

@@ -131,6 +131,8 @@ class KrScriptHandlerCall {
 
   void execWithArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
   void execWithoutArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
+  void runWithArguments(KrExecContext &context, KrContainer *containers, int16_t line, uint16_t column,
+                        bool is_function);
   void lookUpPrivateHandler(KrExecContext &context, bool is_function);
 
   __KrName *m_name;

@@ -169,6 +169,20 @@ TEST_F(MessagePathCacheTest, ACallOfTheObjectsOwnHandlerHearsEveryChange) {
 #undef OWN
 }
 
+// The button's script calls its own greet twice from one call, the second
+// time through the shortcut; that time greet takes the target, the button,
+// away and passes: a handler that deleted the target handled the call, and
+// the stack hears only the first.
+TEST_F(MessagePathCacheTest, AnOwnHandlerThatDeletesTheTargetHandledTheCall) {
+  setScript(button,
+            "on mouseUp\n  repeat with i = 1 to 2\n    greet i\n  end repeat\nend mouseUp\n"
+            "on greet n\n  note \"own\"\n  if n is 2 then drop\n  pass greet\nend greet\n");
+  // The stack's script compiled first, so that the first call's walk is
+  // the one the second call's shortcut takes.
+  EXPECT_EQ(send(stack, "greet"), kKrExecStatusNormal);
+  EXPECT_EQ(heard(1), "own stack own");
+}
+
 // A stack's script calls its own greet, which passes: the rest of the path
 // is the stack's, its externals, which the call through the shortcut finds
 // in place, and then the libraries in use.

@@ -266,6 +266,11 @@ TEST_F(HandlerExecTest, UncaughtErrorsAreRecordedWithNumberLineAndColumn) {
        "573,5,3,nowhere\n241,5,3,g\n219,2,10,g\n511,2,10\n241,2,3,f\n219,0,0,f"},
       {"function f\n  g\nend f\non g x\n  pass g\nend g", "573,2,3,g\n241,2,3,f\n219,0,0,f"},
       {"function f\n  g\nend f\non g @x\nend g", "242,3,1,g\n573,2,3,g\n241,2,3,f\n219,0,0,f"},
+      // An argument that is a value, not a variable, for a parameter by
+      // reference.
+      {"function f\n  g 1 + 1\nend f\non g @x\nend g", "242,3,1,g\n573,2,3,g\n241,2,3,f\n219,0,0,f"},
+      {"function f\n  return g(1 + 1)\nend f\nfunction g @x\nend g",
+       "242,3,1,g\n219,2,10,g\n511,2,10\n241,2,3,f\n219,0,0,f"},
       // An error two calls down, inside an argument of arithmetic: each
       // level adds the line and column of its call.
       {"function f\n  return 1 + g(2 - 1)\nend f\nfunction g n\n  if n < 2 then return h(n - 1)\n  return n\n"
