@@ -41,6 +41,10 @@ struct KrGCache {
   // read of the slot array, which is larger than the processor's nearer
   // caches.
   uint8_t *tags;
+  // The bytes of the short keys, 64 at each slot's index, on lines of their
+  // own, and the allocation they lie in.
+  uint8_t *short_keys;
+  void *short_key_block;
   // Eviction draws its slots from its own generator, seeded from the C
   // library's at creation, a few draws ahead: at the bound every store
   // evicts, and a slot picked at random is rarely in the processor's cache,
