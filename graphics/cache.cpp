@@ -23,12 +23,18 @@ uint32_t Next(uint32_t at, uint32_t count) { return at + 1 == count ? 0 : at + 1
 // the run it walks, where a division would cost several times more.
 uint32_t Home(uint32_t hash, uint32_t count) { return uint32_t((uint64_t(hash) * count) >> 32); }
 
-// A slot's byte in the tag array: never 0, which marks a slot whose value is
-// all zero. The low byte of the hash, which the home slot does not use.
+// A slot's byte in the tag array: 0 for a slot with no key, 1 for a key
+// whose value is all zero, which a probe passes as it would an empty slot,
+// and otherwise the low byte of the key's hash, which the home slot does not
+// use, moved above those two.
+constexpr uint8_t kNoKey = 0, kZeroValue = 1;
+
 uint8_t TagOf(uint32_t hash) {
   const uint8_t tag = uint8_t(hash);
-  return tag != 0 ? tag : 1;
+  return tag > kZeroValue ? tag : uint8_t(tag + 2);
 }
+
+bool HasKey(const KrGCache *cache, uint32_t at) { return cache->tags[at] != kNoKey; }
 
 uint32_t KeyLength(const KrGCacheKey &key) { return key.head_length + key.tail_length; }
 
@@ -91,7 +97,7 @@ uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key, bool
   PrefetchSlot(cache, at);
   for (uint32_t probes = 0; probes < count; ++probes, at = Next(at, count)) {
     const uint8_t found = cache->tags[at];
-    if (found == 0) return at;
+    if (found <= kZeroValue) return at;
     if (found == tag && Holds(cache, at, hash, key)) {
       r_found = true;
       return at;
@@ -115,7 +121,7 @@ void MoveSlot(KrGCache *cache, uint32_t from, uint32_t to) {
   }
   cache->tags[to] = cache->tags[from];
   cache->slots[from] = {};
-  cache->tags[from] = 0;
+  cache->tags[from] = kNoKey;
 }
 
 // Empties the slot at `at`, then walks the rest of its run: a key whose home
@@ -125,15 +131,15 @@ void MoveSlot(KrGCache *cache, uint32_t from, uint32_t to) {
 uint32_t Evict(KrGCache *cache, uint32_t at) {
   KrGCacheSlot *slots = cache->slots;
   const uint32_t count = cache->slot_count;
-  if (slots[at].key == nullptr) return count;
+  if (!HasKey(cache, at)) return count;
   cache->entry_count -= 1;
   cache->byte_count -= slots[at].key_length;
   FreeKey(slots[at]);
   slots[at] = {};
-  cache->tags[at] = 0;
+  cache->tags[at] = kNoKey;
   uint32_t next = Next(at, count);
   uint32_t steps = 1;
-  for (; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
+  for (; steps < count && HasKey(cache, next); ++steps, next = Next(next, count)) {
     const uint32_t home = Home(slots[next].hash, count);
     const bool stays = at <= next ? home > at && home <= next : home > at || home <= next;
     if (stays) continue;
@@ -178,10 +184,10 @@ bool EvictRandom(KrGCache *cache, uint32_t &r_run_end) {
   r_run_end = cache->slot_count;
   if (cache->entry_count == 0) return false;
   uint32_t at = TakeDraw(cache);
-  for (uint32_t draws = 1; cache->slots[at].key == nullptr && draws < cache->slot_count; ++draws)
+  for (uint32_t draws = 1; !HasKey(cache, at) && draws < cache->slot_count; ++draws)
     at = TakeDraw(cache);
   for (uint32_t steps = 0; steps < cache->slot_count; ++steps, at = Next(at, cache->slot_count))
-    if (cache->slots[at].key != nullptr) {
+    if (HasKey(cache, at)) {
       r_run_end = Evict(cache, at);
       return true;
     }
@@ -197,7 +203,7 @@ bool EvictRandom(KrGCache *cache, uint32_t &r_run_end) {
 uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t probed) {
   const uint32_t count = cache->slot_count;
   if (count == 0) return count;
-  if (probed < count && cache->slots[probed].key != nullptr) probed = count;
+  if (probed < count && HasKey(cache, probed)) probed = count;
   uint32_t run_end;
   while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, run_end))
     if (run_end == probed) probed = count;
@@ -215,7 +221,7 @@ uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t 
   uint8_t *owned = ShortKey(cache, at);
   if (!IsShort(key_length) && !KrMemoryNewArray(key_length, owned)) return count;
   KrGCacheSlot *slot = &cache->slots[at];
-  if (slot->key == nullptr) {
+  if (!HasKey(cache, at)) {
     cache->entry_count += 1;
   } else {
     cache->byte_count -= slot->key_length;
@@ -226,6 +232,7 @@ uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t 
   slot->hash = hash;
   slot->key = owned;
   slot->key_length = key_length;
+  cache->tags[at] = kZeroValue;
   cache->byte_count += key_length;
   return at;
 }
@@ -276,7 +283,7 @@ void KrGCacheFlush(KrGCache *cache) {
       FreeKey(slot);
     }
     slot = {};
-    cache->tags[i] = 0;
+    cache->tags[i] = kNoKey;
   }
   cache->entry_count = 0;
 }
@@ -331,5 +338,5 @@ void KrGCacheSetValue(KrGCache *cache, uint32_t slot, uint32_t hash, const void 
     for (uint32_t i = 0; i < value_length; ++i) stored |= uint64_t(bytes[i]) << i * 8;
   }
   std::memcpy(cache->slots[slot].value, &stored, 8);
-  cache->tags[slot] = stored == 0 ? 0 : TagOf(hash);
+  cache->tags[slot] = stored == 0 ? kZeroValue : TagOf(hash);
 }

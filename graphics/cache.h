@@ -35,11 +35,12 @@ struct KrGCache {
   uint32_t maximum_bytes;
   uint32_t byte_count;
   KrGCacheSlot *slots;
-  // A byte a slot, 0 where the slot's value is all zero and otherwise taken
-  // from its key's hash: a probe reads these, a few bytes in all, and a slot
-  // itself only where the byte matches, so a key that is not there costs no
-  // read of the slot array, which is larger than the processor's nearer
-  // caches.
+  // A byte a slot, saying whether it holds a key and whether its value is
+  // all zero, and otherwise taken from its key's hash: a probe reads these,
+  // a few bytes in all, and a slot itself only where the byte matches, and
+  // eviction finds keys by them, so that neither reads the slot array,
+  // which is larger than the processor's nearer caches, to find a slot
+  // empty.
   uint8_t *tags;
   // The bytes of the short keys, 64 at each slot's index, on lines of their
   // own, and the allocation they lie in.
