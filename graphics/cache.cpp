@@ -165,9 +165,10 @@ uint32_t TakeDraw(KrGCache *cache) {
   const uint32_t taken = place;
   place = RandomSlot(cache);
   // The slot, and the one after it, which the close-up after the eviction
-  // reads first.
+  // reads first and may move back, short key and all.
   __builtin_prefetch(&cache->slots[place]);
   __builtin_prefetch(&cache->slots[place] + 1);
+  __builtin_prefetch(ShortKey(cache, Next(place, cache->slot_count)));
   cache->next_draw = (cache->next_draw + 1) % kDrawsAhead;
   return taken;
 }
