@@ -88,7 +88,8 @@ inline void PrefetchSlot(const KrGCache *cache, uint32_t at) {
 
 // The slot where the key's probe stops: the one holding it (r_found), or the
 // first whose value is all zero; the slot count when the table is full.
-uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key, bool &r_found) {
+inline __attribute__((always_inline)) uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key,
+                                                    bool &r_found) {
   r_found = false;
   const uint32_t count = cache->slot_count;
   if (count == 0 || cache->entry_count == count) return count;
