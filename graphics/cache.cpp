@@ -12,6 +12,7 @@
 
 namespace {
 
+// What the byte bound allows for the table itself.
 constexpr uint32_t kSlotBytes = 24, kTableBytes = 32;
 
 using KrGCacheHashing::Load32;
@@ -63,26 +64,31 @@ bool IsShort(uint32_t key_length) { return key_length <= kShortKeyBytes; }
 
 uint8_t *ShortKey(const KrGCache *cache, uint32_t at) { return cache->short_keys + size_t(at) * kShortKeyBytes; }
 
+// The array of the long key of the slot at `at`, kept in its short key's
+// place.
+uint8_t *LongKey(const KrGCache *cache, uint32_t at) {
+  uint8_t *bytes;
+  std::memcpy(&bytes, ShortKey(cache, at), sizeof bytes);
+  return bytes;
+}
+
 // A key of the probe's length, when short, can only be at its slot's place
-// in the short-key array: the bytes are read from there rather than through
-// the slot's pointer, so that reading them need not wait for the slot.
+// in the short-key array: the bytes are read from there, a read that need
+// not wait for the slot's.
 inline __attribute__((always_inline)) bool Holds(const KrGCache *cache, uint32_t at, uint32_t hash,
                                                  const KrGCacheKey &key) {
   const KrGCacheSlot &slot = cache->slots[at];
   const uint32_t length = KeyLength(key);
-  const uint8_t *stored = IsShort(length) ? ShortKey(cache, at) : slot.key;
-  return slot.key != nullptr && slot.hash == hash && slot.key_length == length &&
-         SameBytes(stored, key.head, key.head_length) && SameBytes(stored + key.head_length, key.tail, key.tail_length);
+  if (!HasKey(cache, at) || slot.hash != hash || slot.key_length != length) return false;
+  const uint8_t *stored = IsShort(length) ? ShortKey(cache, at) : LongKey(cache, at);
+  return SameBytes(stored, key.head, key.head_length) && SameBytes(stored + key.head_length, key.tail, key.tail_length);
 }
 
 // Starts the reads a probe from the slot makes when its tag matches: the
-// slot, both its ends where it spans two lines, and its short key. Each is
-// a read from tables larger than the processor's nearer caches, and they
-// would otherwise wait on one another.
+// slot and its short key. Each is a read from tables larger than the
+// processor's nearer caches, and they would otherwise wait on one another.
 inline void PrefetchSlot(const KrGCache *cache, uint32_t at) {
-  const uint8_t *slot = reinterpret_cast<const uint8_t *>(&cache->slots[at]);
-  __builtin_prefetch(slot);
-  __builtin_prefetch(slot + sizeof(KrGCacheSlot) - 1);
+  __builtin_prefetch(&cache->slots[at]);
   __builtin_prefetch(ShortKey(cache, at));
 }
 
@@ -107,19 +113,16 @@ inline __attribute__((always_inline)) uint32_t Find(const KrGCache *cache, uint3
   return count;
 }
 
-void FreeKey(const KrGCacheSlot &slot) {
-  if (!IsShort(slot.key_length)) KrMemoryDeleteArray(slot.key);
+// Frees the long key of the slot at `at`, which holds a key.
+void FreeKey(const KrGCache *cache, uint32_t at) {
+  if (!IsShort(cache->slots[at].key_length)) KrMemoryDeleteArray(LongKey(cache, at));
 }
 
-// Moves the key of the slot at `from` into the empty slot at `to`, its short
-// key's bytes with it.
+// Moves the key of the slot at `from` into the empty slot at `to`, with its
+// short key's bytes or its long key's pointer.
 void MoveSlot(KrGCache *cache, uint32_t from, uint32_t to) {
-  KrGCacheSlot &moved = cache->slots[to];
-  moved = cache->slots[from];
-  if (IsShort(moved.key_length)) {
-    moved.key = ShortKey(cache, to);
-    std::memcpy(moved.key, ShortKey(cache, from), kShortKeyBytes);
-  }
+  cache->slots[to] = cache->slots[from];
+  std::memcpy(ShortKey(cache, to), ShortKey(cache, from), kShortKeyBytes);
   cache->tags[to] = cache->tags[from];
   cache->slots[from] = {};
   cache->tags[from] = kNoKey;
@@ -135,7 +138,7 @@ uint32_t Evict(KrGCache *cache, uint32_t at) {
   if (!HasKey(cache, at)) return count;
   cache->entry_count -= 1;
   cache->byte_count -= slots[at].key_length;
-  FreeKey(slots[at]);
+  FreeKey(cache, at);
   slots[at] = {};
   cache->tags[at] = kNoKey;
   uint32_t next = Next(at, count);
@@ -227,12 +230,12 @@ uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t 
     cache->entry_count += 1;
   } else {
     cache->byte_count -= slot->key_length;
-    FreeKey(*slot);
+    FreeKey(cache, at);
   }
   std::memcpy(owned, key.head, key.head_length);
   if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
+  if (!IsShort(key_length)) std::memcpy(ShortKey(cache, at), &owned, sizeof owned);
   slot->hash = hash;
-  slot->key = owned;
   slot->key_length = key_length;
   cache->tags[at] = kZeroValue;
   cache->byte_count += key_length;
@@ -280,9 +283,9 @@ void KrGCacheFlush(KrGCache *cache) {
   if (cache == nullptr) return;
   for (uint32_t i = 0; i < cache->slot_count; ++i) {
     KrGCacheSlot &slot = cache->slots[i];
-    if (slot.key != nullptr) {
+    if (HasKey(cache, i)) {
       cache->byte_count -= slot.key_length;
-      FreeKey(slot);
+      FreeKey(cache, i);
     }
     slot = {};
     cache->tags[i] = kNoKey;

@@ -21,10 +21,12 @@ struct KrGCacheKey {
   uint32_t tail_length;
 };
 
+// A slot: its key's hash and length and its value. The key's bytes lie in
+// the short-key array at the slot's index, or for a longer key in an array
+// of its own, whose pointer is kept there instead.
 struct KrGCacheSlot {
   uint32_t hash;
   uint32_t key_length;
-  uint8_t *key;
   uint8_t value[8];
 };
 
@@ -42,8 +44,9 @@ struct KrGCache {
   // which is larger than the processor's nearer caches, to find a slot
   // empty.
   uint8_t *tags;
-  // The bytes of the short keys, 64 at each slot's index, on lines of their
-  // own, and the allocation they lie in.
+  // The bytes of the short keys, or the pointers to the long ones, 64 bytes
+  // at each slot's index on lines of their own, and the allocation they lie
+  // in.
   uint8_t *short_keys;
   void *short_key_block;
   // Eviction draws its slots from its own generator, seeded from the C
