@@ -160,7 +160,9 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
     int32_t piece_end = at;
     bool at_break = false;
     // A piece of ASCII units that is a word after white space of one unit
-    // at most, or a word alone, needs no cutting into chunks to be measured.
+    // at most, or a word alone, needs no cutting into chunks to be measured,
+    // and ending in a unit that is not white space it has no break or tab
+    // at its end to leave out.
     bool one_word = false;
     uint32_t previous = units.codepointAt(piece_end);
     for (;;) {
@@ -185,6 +187,8 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
           one_word = whole_piece && !white_run;
           break;
         }
+        // So is such a word that runs to the block's end.
+        one_word = unit == last && unit > from && whole_piece && !white_run;
       }
       piece_end = std::min(units.nextCodepoint(piece_end), end);
       uint32_t next;
