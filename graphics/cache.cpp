@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "foundation/memory.h"
 
 namespace {
 
+// What the byte bound allows for the table itself.
 constexpr uint32_t kSlotBytes = 24, kTableBytes = 32;
 
 using KrGCacheHashing::Load32;
@@ -24,12 +24,18 @@ uint32_t Next(uint32_t at, uint32_t count) { return at + 1 == count ? 0 : at + 1
 // the run it walks, where a division would cost several times more.
 uint32_t Home(uint32_t hash, uint32_t count) { return uint32_t((uint64_t(hash) * count) >> 32); }
 
-// A slot's byte in the tag array: never 0, which marks a slot whose value is
-// all zero. The low byte of the hash, which the home slot does not use.
+// A slot's byte in the tag array: 0 for a slot with no key, 1 for a key
+// whose value is all zero, which a probe passes as it would an empty slot,
+// and otherwise the low byte of the key's hash, which the home slot does not
+// use, moved above those two.
+constexpr uint8_t kNoKey = 0, kZeroValue = 1;
+
 uint8_t TagOf(uint32_t hash) {
   const uint8_t tag = uint8_t(hash);
-  return tag != 0 ? tag : 1;
+  return tag > kZeroValue ? tag : uint8_t(tag + 2);
 }
+
+bool HasKey(const KrGCache *cache, uint32_t at) { return cache->tags[at] != kNoKey; }
 
 uint32_t KeyLength(const KrGCacheKey &key) { return key.head_length + key.tail_length; }
 
@@ -49,24 +55,57 @@ inline bool SameBytes(const uint8_t *a, const uint8_t *b, uint32_t length) {
   return true;
 }
 
-inline __attribute__((always_inline)) bool Holds(const KrGCacheSlot &slot, uint32_t hash, const KrGCacheKey &key) {
-  return slot.key != nullptr && slot.hash == hash && slot.key_length == KeyLength(key) &&
-         SameBytes(slot.key, key.head, key.head_length) &&
-         SameBytes(slot.key + key.head_length, key.tail, key.tail_length);
+// Keys of up to this many bytes, a word or a few with their font's part, the
+// most that are stored, live in the short-key array at their slot's index,
+// a line of their own; longer keys get arrays from the allocator.
+constexpr uint32_t kShortKeyBytes = 64;
+
+bool IsShort(uint32_t key_length) { return key_length <= kShortKeyBytes; }
+
+uint8_t *ShortKey(const KrGCache *cache, uint32_t at) { return cache->short_keys + size_t(at) * kShortKeyBytes; }
+
+// The array of the long key of the slot at `at`, kept in its short key's
+// place.
+uint8_t *LongKey(const KrGCache *cache, uint32_t at) {
+  uint8_t *bytes;
+  std::memcpy(&bytes, ShortKey(cache, at), sizeof bytes);
+  return bytes;
+}
+
+// A key of the probe's length, when short, can only be at its slot's place
+// in the short-key array: the bytes are read from there, a read that need
+// not wait for the slot's.
+inline __attribute__((always_inline)) bool Holds(const KrGCache *cache, uint32_t at, uint32_t hash,
+                                                 const KrGCacheKey &key) {
+  const KrGCacheSlot &slot = cache->slots[at];
+  const uint32_t length = KeyLength(key);
+  if (!HasKey(cache, at) || slot.hash != hash || slot.key_length != length) return false;
+  const uint8_t *stored = IsShort(length) ? ShortKey(cache, at) : LongKey(cache, at);
+  return SameBytes(stored, key.head, key.head_length) && SameBytes(stored + key.head_length, key.tail, key.tail_length);
+}
+
+// Starts the reads a probe from the slot makes when its tag matches: the
+// slot and its short key. Each is a read from tables larger than the
+// processor's nearer caches, and they would otherwise wait on one another.
+inline void PrefetchSlot(const KrGCache *cache, uint32_t at) {
+  __builtin_prefetch(&cache->slots[at]);
+  __builtin_prefetch(ShortKey(cache, at));
 }
 
 // The slot where the key's probe stops: the one holding it (r_found), or the
 // first whose value is all zero; the slot count when the table is full.
-uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key, bool &r_found) {
+inline __attribute__((always_inline)) uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key,
+                                                    bool &r_found) {
   r_found = false;
   const uint32_t count = cache->slot_count;
   if (count == 0 || cache->entry_count == count) return count;
   const uint8_t tag = TagOf(hash);
   uint32_t at = Home(hash, count);
+  PrefetchSlot(cache, at);
   for (uint32_t probes = 0; probes < count; ++probes, at = Next(at, count)) {
     const uint8_t found = cache->tags[at];
-    if (found == 0) return at;
-    if (found == tag && Holds(cache->slots[at], hash, key)) {
+    if (found <= kZeroValue) return at;
+    if (found == tag && Holds(cache, at, hash, key)) {
       r_found = true;
       return at;
     }
@@ -74,61 +113,41 @@ uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key, bool
   return count;
 }
 
-// The bytes a key's array holds: a key of a word or a few, the most that
-// are stored, gets a fixed array, so that at the entry bound, where every
-// store evicts one key and adds one, the evicted key's array nearly always
-// takes the new key and the allocator is not asked at all.
-constexpr uint32_t kShortKeyBytes = 64;
+// Frees the long key of the slot at `at`, which holds a key.
+void FreeKey(const KrGCache *cache, uint32_t at) {
+  if (!IsShort(cache->slots[at].key_length)) KrMemoryDeleteArray(LongKey(cache, at));
+}
 
-uint32_t Capacity(uint32_t key_length) { return key_length <= kShortKeyBytes ? kShortKeyBytes : key_length; }
+// Moves the key of the slot at `from` into the empty slot at `to`, with its
+// short key's bytes or its long key's pointer.
+void MoveSlot(KrGCache *cache, uint32_t from, uint32_t to) {
+  cache->slots[to] = cache->slots[from];
+  std::memcpy(ShortKey(cache, to), ShortKey(cache, from), kShortKeyBytes);
+  cache->tags[to] = cache->tags[from];
+  cache->slots[from] = {};
+  cache->tags[from] = kNoKey;
+}
 
-// An evicted key's array kept for the key a store puts in next.
-struct Spare {
-  uint8_t *bytes = nullptr;
-  uint32_t capacity = 0;
-
-  ~Spare() {
-    if (bytes != nullptr) KrMemoryDeleteArray(bytes);
-  }
-  // The array for a key of the length: the spare when its capacity is the
-  // one a new array would get, else a new one; null when none can be made.
-  uint8_t *take(uint32_t key_length) {
-    uint8_t *taken = nullptr;
-    if (bytes != nullptr && capacity == Capacity(key_length)) std::swap(taken, bytes);
-    else if (!KrMemoryNewArray(Capacity(key_length), taken)) taken = nullptr;
-    return taken;
-  }
-};
-
-// Empties the slot at `at`, keeping its key's array as the spare when one is
-// asked for and none is kept yet; then walks the rest of its run: a key
-// whose home slot does not lie after the gap, up to its own slot, moves into
-// the gap, which moves on to where the key was. The empty slot that ends the
-// run, which the walk leaves as it was; the slot count when there is none.
-uint32_t Evict(KrGCache *cache, uint32_t at, Spare *x_spare) {
+// Empties the slot at `at`, then walks the rest of its run: a key whose home
+// slot does not lie after the gap, up to its own slot, moves into the gap,
+// which moves on to where the key was. The empty slot that ends the run,
+// which the walk leaves as it was; the slot count when there is none.
+uint32_t Evict(KrGCache *cache, uint32_t at) {
   KrGCacheSlot *slots = cache->slots;
   const uint32_t count = cache->slot_count;
-  if (slots[at].key == nullptr) return count;
+  if (!HasKey(cache, at)) return count;
   cache->entry_count -= 1;
   cache->byte_count -= slots[at].key_length;
-  if (x_spare != nullptr && x_spare->bytes == nullptr) {
-    x_spare->bytes = slots[at].key;
-    x_spare->capacity = Capacity(slots[at].key_length);
-  } else {
-    KrMemoryDeleteArray(slots[at].key);
-  }
+  FreeKey(cache, at);
   slots[at] = {};
-  cache->tags[at] = 0;
+  cache->tags[at] = kNoKey;
   uint32_t next = Next(at, count);
   uint32_t steps = 1;
-  for (; steps < count && slots[next].key != nullptr; ++steps, next = Next(next, count)) {
+  for (; steps < count && HasKey(cache, next); ++steps, next = Next(next, count)) {
     const uint32_t home = Home(slots[next].hash, count);
     const bool stays = at <= next ? home > at && home <= next : home > at || home <= next;
     if (stays) continue;
-    slots[at] = slots[next];
-    cache->tags[at] = cache->tags[next];
-    slots[next] = {};
-    cache->tags[next] = 0;
+    MoveSlot(cache, next, at);
     at = next;
   }
   return steps < count ? next : count;
@@ -150,9 +169,10 @@ uint32_t TakeDraw(KrGCache *cache) {
   const uint32_t taken = place;
   place = RandomSlot(cache);
   // The slot, and the one after it, which the close-up after the eviction
-  // reads first.
+  // reads first and may move back, short key and all.
   __builtin_prefetch(&cache->slots[place]);
   __builtin_prefetch(&cache->slots[place] + 1);
+  __builtin_prefetch(ShortKey(cache, Next(place, cache->slot_count)));
   cache->next_draw = (cache->next_draw + 1) % kDrawsAhead;
   return taken;
 }
@@ -165,15 +185,15 @@ uint32_t TakeDraw(KrGCache *cache) {
 // one time in two or more; after as many draws as slots, the walk is the
 // fallback. False when no slot holds a key. r_run_end: the empty slot that
 // ended the evicted key's run (see Evict).
-bool EvictRandom(KrGCache *cache, Spare *x_spare, uint32_t &r_run_end) {
+bool EvictRandom(KrGCache *cache, uint32_t &r_run_end) {
   r_run_end = cache->slot_count;
   if (cache->entry_count == 0) return false;
   uint32_t at = TakeDraw(cache);
-  for (uint32_t draws = 1; cache->slots[at].key == nullptr && draws < cache->slot_count; ++draws)
+  for (uint32_t draws = 1; !HasKey(cache, at) && draws < cache->slot_count; ++draws)
     at = TakeDraw(cache);
   for (uint32_t steps = 0; steps < cache->slot_count; ++steps, at = Next(at, cache->slot_count))
-    if (cache->slots[at].key != nullptr) {
-      r_run_end = Evict(cache, at, x_spare);
+    if (HasKey(cache, at)) {
+      r_run_end = Evict(cache, at);
       return true;
     }
   return false;
@@ -188,38 +208,37 @@ bool EvictRandom(KrGCache *cache, Spare *x_spare, uint32_t &r_run_end) {
 uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t probed) {
   const uint32_t count = cache->slot_count;
   if (count == 0) return count;
-  if (probed < count && cache->slots[probed].key != nullptr) probed = count;
-  Spare spare;
+  if (probed < count && HasKey(cache, probed)) probed = count;
   uint32_t run_end;
-  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, nullptr, run_end))
+  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, run_end))
     if (run_end == probed) probed = count;
-  if (cache->entry_count >= cache->maximum_entries && EvictRandom(cache, &spare, run_end) && run_end == probed)
+  if (cache->entry_count >= cache->maximum_entries && EvictRandom(cache, run_end) && run_end == probed)
     probed = count;
   bool found = false;
   uint32_t at = probed;
   if (at == count) at = Find(cache, hash, key, found);
+  if (found || (at < count && Holds(cache, at, hash, key))) return at;
   const uint32_t key_length = KeyLength(key);
-  if (!found && (at == count || !Holds(cache->slots[at], hash, key))) {
-    uint8_t *owned = spare.take(key_length);
-    if (owned == nullptr) return count;
-    std::memcpy(owned, key.head, key.head_length);
-    if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
-    // With no free slot the key's own slot is taken over. A slot found empty
-    // may still hold another key whose value was zero: that key goes, so that
-    // it never reads this key's value.
-    if (at == count) at = Home(hash, count);
-    KrGCacheSlot *slot = &cache->slots[at];
-    if (slot->key == nullptr) {
-      cache->entry_count += 1;
-    } else {
-      cache->byte_count -= slot->key_length;
-      KrMemoryDeleteArray(slot->key);
-    }
-    slot->hash = hash;
-    slot->key = owned;
-    slot->key_length = key_length;
-    cache->byte_count += key_length;
+  // With no free slot the key's own slot is taken over. A slot found empty
+  // may still hold another key whose value was zero: that key goes, so that
+  // it never reads this key's value.
+  if (at == count) at = Home(hash, count);
+  uint8_t *owned = ShortKey(cache, at);
+  if (!IsShort(key_length) && !KrMemoryNewArray(key_length, owned)) return count;
+  KrGCacheSlot *slot = &cache->slots[at];
+  if (!HasKey(cache, at)) {
+    cache->entry_count += 1;
+  } else {
+    cache->byte_count -= slot->key_length;
+    FreeKey(cache, at);
   }
+  std::memcpy(owned, key.head, key.head_length);
+  if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
+  if (!IsShort(key_length)) std::memcpy(ShortKey(cache, at), &owned, sizeof owned);
+  slot->hash = hash;
+  slot->key_length = key_length;
+  cache->tags[at] = kZeroValue;
+  cache->byte_count += key_length;
   return at;
 }
 
@@ -239,6 +258,15 @@ bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maxi
     KrMemoryDelete(cache);
     return false;
   }
+  // The short keys' array starts on a line, so that no key spans two.
+  if (!KrMemoryAllocate(size_t(slot_count) * kShortKeyBytes + kShortKeyBytes - 1, cache->short_key_block)) {
+    KrMemoryDeleteArray(cache->tags);
+    KrMemoryDeleteArray(cache->slots);
+    KrMemoryDelete(cache);
+    return false;
+  }
+  const uintptr_t block = reinterpret_cast<uintptr_t>(cache->short_key_block);
+  cache->short_keys = reinterpret_cast<uint8_t *>((block + kShortKeyBytes - 1) & ~uintptr_t(kShortKeyBytes - 1));
   cache->slot_count = slot_count;
   cache->entry_count = 0;
   cache->maximum_entries = maximum_entries;
@@ -255,10 +283,12 @@ void KrGCacheFlush(KrGCache *cache) {
   if (cache == nullptr) return;
   for (uint32_t i = 0; i < cache->slot_count; ++i) {
     KrGCacheSlot &slot = cache->slots[i];
-    if (slot.key != nullptr) cache->byte_count -= slot.key_length;
-    KrMemoryDeleteArray(slot.key);
+    if (HasKey(cache, i)) {
+      cache->byte_count -= slot.key_length;
+      FreeKey(cache, i);
+    }
     slot = {};
-    cache->tags[i] = 0;
+    cache->tags[i] = kNoKey;
   }
   cache->entry_count = 0;
 }
@@ -268,6 +298,7 @@ void KrGCacheDestroy(KrGCache *cache) {
   KrGCacheFlush(cache);
   KrMemoryDeleteArray(cache->slots);
   KrMemoryDeleteArray(cache->tags);
+  KrMemoryDeallocate(cache->short_key_block);
   KrMemoryDelete(cache);
 }
 
@@ -288,10 +319,6 @@ const uint8_t *KrGCacheFetchOrPlace(KrGCache *cache, const KrGCacheKey &key, uin
   bool found;
   const uint32_t at = Find(cache, hash, key, found);
   if (found) return cache->slots[at].value;
-  // At the bound the store's eviction takes the array of the key that its
-  // walk reaches first for the new key, which is copied into it.
-  if (cache->entry_count >= cache->maximum_entries && cache->slot_count > 0)
-    __builtin_prefetch(cache->slots[cache->drawn[cache->next_draw]].key, 1);
   r_slot = Place(cache, key, hash, at);
   return nullptr;
 }
@@ -316,5 +343,5 @@ void KrGCacheSetValue(KrGCache *cache, uint32_t slot, uint32_t hash, const void 
     for (uint32_t i = 0; i < value_length; ++i) stored |= uint64_t(bytes[i]) << i * 8;
   }
   std::memcpy(cache->slots[slot].value, &stored, 8);
-  cache->tags[slot] = stored == 0 ? 0 : TagOf(hash);
+  cache->tags[slot] = stored == 0 ? kZeroValue : TagOf(hash);
 }

@@ -21,10 +21,12 @@ struct KrGCacheKey {
   uint32_t tail_length;
 };
 
+// A slot: its key's hash and length and its value. The key's bytes lie in
+// the short-key array at the slot's index, or for a longer key in an array
+// of its own, whose pointer is kept there instead.
 struct KrGCacheSlot {
   uint32_t hash;
   uint32_t key_length;
-  uint8_t *key;
   uint8_t value[8];
 };
 
@@ -35,12 +37,18 @@ struct KrGCache {
   uint32_t maximum_bytes;
   uint32_t byte_count;
   KrGCacheSlot *slots;
-  // A byte a slot, 0 where the slot's value is all zero and otherwise taken
-  // from its key's hash: a probe reads these, a few bytes in all, and a slot
-  // itself only where the byte matches, so a key that is not there costs no
-  // read of the slot array, which is larger than the processor's nearer
-  // caches.
+  // A byte a slot, saying whether it holds a key and whether its value is
+  // all zero, and otherwise taken from its key's hash: a probe reads these,
+  // a few bytes in all, and a slot itself only where the byte matches, and
+  // eviction finds keys by them, so that neither reads the slot array,
+  // which is larger than the processor's nearer caches, to find a slot
+  // empty.
   uint8_t *tags;
+  // The bytes of the short keys, or the pointers to the long ones, 64 bytes
+  // at each slot's index on lines of their own, and the allocation they lie
+  // in.
+  uint8_t *short_keys;
+  void *short_key_block;
   // Eviction draws its slots from its own generator, seeded from the C
   // library's at creation, a few draws ahead: at the bound every store
   // evicts, and a slot picked at random is rarely in the processor's cache,

@@ -59,8 +59,11 @@ enum : uint32_t {
 };
 
 // The values of a block; only those whose value bit is set mean anything.
-// The names are interned, so equal strings are the same value.
+// The names are interned, so equal strings are the same value. Every block
+// split at a line end copies its record and the next layout's merge frees
+// it, so records are kept for reuse as the blocks are.
 struct KrBlockAttributes {
+  KR_LAYOUT_NODE_POOLED(KrBlockAttributes)
   KrColor *fore_color = nullptr;
   KrColor *back_color = nullptr;
   __KrName *link_text = nullptr;

@@ -3,6 +3,9 @@
 // where lines break.
 #include <algorithm>
 #include <cassert>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -48,6 +51,25 @@ bool CodepointAfter(KrBlock &block, uint32_t &r_codepoint) {
 }
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// The first unit of [unit, last) outside '!' to '~' and DEL, or a unit a
+// few before the end: eight units at a time, where a word's letters would
+// cost a compare or two each. None of the units skipped is white space or
+// outside ASCII, so the scan for the word's end goes on from there.
+const char16_t *SkipPrintableAscii(const char16_t *unit, const char16_t *last) {
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi16(0x21), span = _mm_set1_epi16(0x7F - 0x21);
+  for (; last - unit >= 8; unit += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit));
+    // Zero exactly where a unit lies in the range, its distance from the
+    // range's start being at most the span.
+    const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, first), span);
+    const uint32_t outside = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()))) ^ 0xFFFFu;
+    if (outside != 0) return unit + (__builtin_ctz(outside) >> 1);
+  }
+#endif
+  return unit;
+}
 
 // The units of a block read once for the scan for break opportunities and
 // the measuring of its pieces, with the unit after the block that a
@@ -138,7 +160,9 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
     int32_t piece_end = at;
     bool at_break = false;
     // A piece of ASCII units that is a word after white space of one unit
-    // at most, or a word alone, needs no cutting into chunks to be measured.
+    // at most, or a word alone, needs no cutting into chunks to be measured,
+    // and ending in a unit that is not white space it has no break or tab
+    // at its end to leave out.
     bool one_word = false;
     uint32_t previous = units.codepointAt(piece_end);
     for (;;) {
@@ -152,6 +176,7 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
         if (KrTextIsAsciiBreakSpace(previous))
           while (unit < last && *unit < 0x80 && KrTextIsAsciiBreakSpace(*unit)) ++unit;
         const bool white_run = unit > from;
+        unit = SkipPrintableAscii(unit, last);
         while (unit < last && *unit < 0x80 && !KrTextIsAsciiBreakSpace(*unit)) ++unit;
         if (unit > from) previous = unit[-1];
         const bool whole_piece = piece_end == at;
@@ -162,6 +187,8 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
           one_word = whole_piece && !white_run;
           break;
         }
+        // So is such a word that runs to the block's end.
+        one_word = unit == last && unit > from && whole_piece && !white_run;
       }
       piece_end = std::min(units.nextCodepoint(piece_end), end);
       uint32_t next;

@@ -1,6 +1,7 @@
 // Platform text's portable half: the bounded cache, and width measuring that
 // goes to the platform once per text, font and transform, under a stand-in
 // platform that counts its calls.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -120,12 +121,17 @@ TEST(GraphicsCacheTest, EvictionKeepsWithinItsBounds) {
 
 TEST(GraphicsCacheTest, EvictionStrandsNoKeyBehindTheSlotItEmpties) {
   // Half full, so keys share runs of probed slots; every key the cache still
-  // counts must be found, whichever of its neighbours went.
+  // counts must be found, whichever of its neighbours went. Keys are padded
+  // to lengths around the 64 bytes up to which they are kept beside their
+  // slots rather than on their own, so that both kinds move as runs close.
   KrGCache *cache;
   ASSERT_TRUE(KrGCacheCreate(16, 8, 100000, cache));
+  const size_t kPadded[] = {0, 63, 64, 65, 100};
   std::vector<std::string> keys;
   for (int i = 0; i < 400; ++i) {
-    keys.push_back("word " + std::to_string(i));
+    std::string key = "word " + std::to_string(i);
+    key.resize(std::max(key.size(), kPadded[size_t(i) % std::size(kPadded)]), '.');
+    keys.push_back(key);
     Store(cache, keys.back(), uint64_t(i) + 1);
     uint32_t found = 0;
     for (size_t k = 0; k < keys.size(); ++k) {

@@ -142,6 +142,7 @@ TEST_F(KernedLayoutTest, LinesAreAsWideAsTheirBlocksMeasure) {
       "word|s that run|across blocks| and  spaces |at block edges",
       "a\xcc\x80" "bc d\xcc\x80" "e f",
       "one two  \vthree four  \v five six seven",
+      "a break|\v|ends a block| one|\v starts one|word|s",
   };
   for (const char *text : kTexts) {
     for (int32_t width : {40, 90, 160, 2000}) {
