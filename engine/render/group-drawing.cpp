@@ -55,7 +55,7 @@ int32_t TextWidth(KrGroup *group, __KrString *text) {
 
 bool ThemedFrame(KrGroup *group) {
   return KrCurrentTheme != nullptr && group->getBorderWidth() == 2 && group->getFlag(kKrObjectFlagShowBorder) &&
-         group->getFlag(kKrObjectFlagThreeD) && KrCurrentTheme->isSupported(kPartGroupBox);
+         group->getFlag(kKrObjectFlagThreeD) && KrCurrentTheme->isWidgetSupported(kPartGroupBox);
 }
 
 bool OwnColorOrPattern(const KrObject *object, uint32_t index) {
@@ -91,10 +91,10 @@ void DrawThemedFrame(KrGroup *group, KrDrawingContext *context, KrRectangle rect
     const bool nested = enclosing != nullptr && enclosing->getFlag(kKrObjectFlagShowBorder);
     uint32_t part = nested ? kPartNestedGroupBox : kPartGroupBox;
     if (opaque) part = nested ? kPartNestedGroupBoxOpaque : kPartGroupBoxOpaque;
-    KrThemeDrawInfo info = {part, 0, 0, 0, named ? gap : nullptr, group};
+    KrThemeWidgetRecord info = {part, 0, 0, 0, named ? gap : nullptr, group};
     group->getThemeInfo(info);
     info.part = part;
-    KrCurrentTheme->drawPart(context, info, frame);
+    KrCurrentTheme->drawWidget(context, info, frame);
   }
   if (border_pass && named) DrawName(group, context, text, rectangle.y + w / 2 - 2 + ascent);
 }
@@ -171,7 +171,7 @@ bool DrawMenubarBackground(KrGroup *group, KrDrawingContext *context, KrRectangl
   if (KrCurrentTheme == nullptr || stack == nullptr || stack->getMenubar() == nullptr ||
       !KrNameIsEqualToCaseless(group->getName(), stack->getMenubar()))
     return false;
-  return KrCurrentTheme->drawMenubarBackground(context, dirty, group->getRectangle(),
+  return KrCurrentTheme->drawMenuBarBackground(context, dirty, group->getRectangle(),
                                                KrCurrentMenubar.getObject() == group);
 }
 

@@ -20,7 +20,7 @@ class KrWin32Theme final : public KrTheme {
     if (m_uxtheme != nullptr) FreeLibrary(m_uxtheme);
     m_uxtheme = nullptr;
   }
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
 
  private:

@@ -45,15 +45,15 @@ class NativeTheme : public KrTheme {
  public:
   bool load() override { return true; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
 };
 
 // Draws the group box it is asked for as a black fill and notes it.
 class GroupBoxTheme : public NativeTheme {
  public:
-  bool isSupported(uint32_t part) override { return part == 56; }
-  bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) override {
+  bool isWidgetSupported(uint32_t part) override { return part == 56; }
+  bool drawWidget(KrDrawingContext *context, const KrThemeWidgetRecord &info, KrRectangle rectangle) override {
     parts.push_back(info.part);
     context->setForeground(*context->getBlack());
     context->drawRect(rectangle, true);
@@ -66,7 +66,7 @@ class GroupBoxTheme : public NativeTheme {
 // one the screen shows.
 class MenubarTheme : public NativeTheme {
  public:
-  bool drawMenubarBackground(KrDrawingContext *context, KrRectangle, KrRectangle rectangle, bool active) override {
+  bool drawMenuBarBackground(KrDrawingContext *context, KrRectangle, KrRectangle rectangle, bool active) override {
     asked.push_back(active);
     context->setForeground(*context->getBlack());
     context->fillRect(rectangle, false);

@@ -11,7 +11,7 @@ TEST(NativeThemeTest, LoadsUxThemeAndStandsForWindows95) {
   KrTheme *theme = KrWin32ThemeCreate();
   ASSERT_NE(theme, nullptr);
   EXPECT_TRUE(theme->load());
-  EXPECT_EQ(theme->getThemeKind(), kKrThemeKindNative);
+  EXPECT_EQ(theme->getThemeId(), kKrThemeKindNative);
   EXPECT_EQ(theme->getLookAndFeel(), 5);
   theme->unload();
   // Loading again after unloading works, and destroying unloads.
