@@ -88,6 +88,12 @@ enum : uint32_t {
   kKrThemeStateDisabled = 0x1,
   kKrThemeStatePressed = 0x2,
 };
+// What the record's data refers to (its extra code): range data (a
+// scrollbar's values), or a rectangle the part leaves out.
+enum : uint32_t {
+  kKrThemeDataRange = 1,
+  kKrThemeDataExclude = 4,
+};
 struct KrThemeWidgetRecord {
   uint32_t part;
   uint32_t state;
