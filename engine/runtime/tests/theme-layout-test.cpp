@@ -37,7 +37,7 @@ const BarCase kBars[] = {
      "0,16,16,30", "0,46,16,8", "0,54,16,30", "0,84,16,16"},
     {"reversed range adds the page", kTall, {100, 50, 0, 50}, true, false, 8, "0,0,16,16", "0,16,16,60",
      "0,76,16,8", "0,0,0,0", "0,84,16,16"},
-    {"a page as large as the range", kTall, {0, 0, 100, 100}, true, false, 8, "0,0,16,16", "0,0,0,0",
+    {"a page as large as the range", kTall, {0, 50, 100, 100}, true, false, 8, "0,0,16,16", "0,0,0,0",
      "0,16,16,8", "0,24,16,60", "0,84,16,16"},
     {"a value past the end stays in the track", kTall, {0, 500, 100, 10}, true, false, 8, "0,0,16,16",
      "0,16,16,60", "0,76,16,8", "0,0,0,0", "0,84,16,16"},
