@@ -335,4 +335,45 @@ TEST_F(ThemeDrawingTest, AVerticalScrollbarDrawsItsArrowsTrackAndThumb) {
   EXPECT_EQ(theme->hitTestWidget(record, 8, thumb.y + 1, {0, 0, 16, 64}), 6u);
 }
 
+TEST_F(ThemeDrawingTest, AnEditBoxShowsOnlyItsFrame) {
+  ASSERT_TRUE(draw({11, 0, 0, 0, nullptr, nullptr}, {4, 4, 50, 20}));
+  reference(L"Edit", 1, 1, {4, 4, 54, 24});
+  const RECT inside = content(L"Edit", 1, 1, {4, 4, 54, 24});
+  const uint32_t *system = static_cast<const uint32_t *>(bits);
+  int32_t frame_differences = 0, painted_inside = 0;
+  for (int32_t y = 4; y < 24; ++y)
+    for (int32_t x = 4; x < 54; ++x) {
+      const bool interior = x > inside.left && x < inside.right - 1 && y > inside.top && y < inside.bottom - 1;
+      const uint32_t pixel = drawn[y * kWidth + x] & 0xFFFFFF;
+      if (interior)
+        painted_inside += pixel != 0xFFFFFF;
+      else if (x == 4 || y == 4)
+        frame_differences += pixel != (system[y * kWidth + x] & 0xFFFFFF);
+    }
+  EXPECT_EQ(painted_inside, 0) << "the text area is the field's own";
+  EXPECT_EQ(frame_differences, 0);
+}
+
+TEST_F(ThemeDrawingTest, TheTooltipBackgroundIsTheSystemsFromWindows6) {
+  KrWindowsVersion = 0x600;
+  KrGraphicsContext context(kWidth, kHeight, kWidth * 4, drawn.data(), true);
+  ASSERT_TRUE(theme->drawTooltipBackground(&context, {2, 2, 60, 30}));
+  reference(L"Tooltip", 1, 1, {2, 2, 62, 32});
+  EXPECT_EQ(differences(), 0);
+}
+
+TEST_F(ThemeDrawingTest, ASliderDrawsItsThumbAtItsValue) {
+  KrScrollbarValues values = {0, 100, 100, 0, 0, 0};
+  const KrThemeWidgetRecord record = {kKrThemePartSlider, 0, 0, kKrThemeDataRange, &values, nullptr};
+  ASSERT_TRUE(draw(record, {0, 20, 64, 24}));
+  KrRectangle thumb = {0, 0, 0, 0};
+  KrThemeWidgetRecord asked = record;
+  asked.sub_part = kKrThemePieceThumb;
+  ASSERT_TRUE(theme->getWidgetRect(asked, 10, {0, 20, 64, 24}, thumb));
+  ASSERT_GT(thumb.width, 0);
+  EXPECT_EQ(thumb.x + thumb.width, 64) << "at the maximum the thumb ends at the right";
+  EXPECT_EQ(theme->hitTestWidget(record, int16_t(thumb.x + 1), int16_t(thumb.y + 1), {0, 20, 64, 24}), 6u);
+  EXPECT_EQ(theme->hitTestWidget(record, 2, 30, {0, 20, 64, 24}), 4u);
+}
+
 }  // namespace
