@@ -13,7 +13,7 @@ namespace {
 
 // The themes that stand for Appearance Manager by themselves.
 bool IsEngineTheme(KrTheme *theme) {
-  const uint32_t kind = theme->getThemeKind();
+  const uint32_t kind = theme->getThemeId();
   return kind == kKrThemeKindNative || kind == 7 || kind == 8;
 }
 

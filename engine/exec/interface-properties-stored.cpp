@@ -55,7 +55,7 @@ void KrInterfaceSetShowInvisibles(KrExecContext &, bool value) {
 // A theme the engine draws as the platform's own keeps its thumbs.
 void KrInterfaceGetProportionalThumbs(KrExecContext &, bool &r_value) { r_value = KrProportionalThumbs != 0; }
 void KrInterfaceSetProportionalThumbs(KrExecContext &, bool value) {
-  if (KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == 7) return;
+  if (KrCurrentTheme != nullptr && KrCurrentTheme->getThemeId() == 7) return;
   KrProportionalThumbs = value ? 1 : 0;
   KrRedrawAllStacks();
 }

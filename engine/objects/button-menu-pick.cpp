@@ -285,8 +285,8 @@ namespace {
 // Whether the native theme draws the tabs, and then its metrics: 0 the
 // overlap of neighbouring tabs, 1 and 2 the space after and before a label.
 bool ThemedTabs() {
-  return KrCurrentTheme != nullptr && KrCurrentTheme->isSupported(kKrThemePartTabItem) &&
-         KrCurrentTheme->isSupported(kKrThemePartTabPane);
+  return KrCurrentTheme != nullptr && KrCurrentTheme->isWidgetSupported(kKrThemePartTabItem) &&
+         KrCurrentTheme->isWidgetSupported(kKrThemePartTabPane);
 }
 
 // A tab's width: its text (without the "(" of a disabled tab) and the

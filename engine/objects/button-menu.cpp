@@ -32,7 +32,7 @@ constexpr uint32_t kMaxMenuLevels = 30;
 // Theme class of a menu item.
 constexpr uint32_t kThemeClassMenuItem = 9;
 
-bool IsUnderWindowsTheme() { return KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == kKrThemeKindNative; }
+bool IsUnderWindowsTheme() { return KrCurrentTheme != nullptr && KrCurrentTheme->getThemeId() == kKrThemeKindNative; }
 
 uint16_t TextWidth(KrObject *object, const std::u16string &text) {
   if (text.empty()) return 0;

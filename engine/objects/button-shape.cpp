@@ -68,7 +68,7 @@ void KrButton::unlockShape(KrObjectShape &x_shape) {
   x_shape.mask = nullptr;
 }
 
-void KrButton::getThemeInfo(KrThemeDrawInfo &r_info) {
+void KrButton::getThemeInfo(KrThemeWidgetRecord &r_info) {
   const uint32_t part = r_info.part;
   KrControl::getThemeInfo(r_info);
   r_info.part = part;

@@ -452,7 +452,7 @@ class KrButton : public KrControl {
   using KrControl::getThemeInfo;
   // The control's answer with the button's state: disabled, pressed inside,
   // hilited, hot and focused.
-  void getThemeInfo(KrThemeDrawInfo &r_info) override;
+  void getThemeInfo(KrThemeWidgetRecord &r_info) override;
   // Redraws for a change of the mouse state, unless the button is an icon
   // whose look cannot change with the mouse.
   void redrawForMouseState();

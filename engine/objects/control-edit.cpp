@@ -41,7 +41,7 @@ bool Held(uint16_t modifiers) { return (KrModifierState & modifiers) == modifier
 // the others.
 bool DuplicatesOnDrag() {
   const bool macintosh = KrLookAndFeel == kKrLookAndFeelMacintosh ||
-                         (KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == kMacintoshThemeKind);
+                         (KrCurrentTheme != nullptr && KrCurrentTheme->getThemeId() == kMacintoshThemeKind);
   const uint16_t wanted = macintosh ? kKrModifierOption : kKrModifierControl;
   const uint16_t all = kKrModifierShift | kKrModifierControl | kKrModifierOption;
   return (KrModifierState & all) == wanted;

@@ -165,7 +165,7 @@ bool KrControl::intersectsRect(KrRectangle rectangle) {
   return overlap.width != 0 && overlap.height != 0;
 }
 
-void KrControl::getThemeInfo(KrThemeDrawInfo &r_info) {
+void KrControl::getThemeInfo(KrThemeWidgetRecord &r_info) {
   uint32_t state = 0;
   if (getFlag(kKrObjectFlagDisabled))
     state = kKrThemeStateDisabled;

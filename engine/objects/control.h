@@ -88,7 +88,13 @@ enum : uint32_t {
   kKrThemeStateDisabled = 0x1,
   kKrThemeStatePressed = 0x2,
 };
-struct KrThemeDrawInfo {
+// What the record's data refers to (its extra code): range data (a
+// scrollbar's values), or a rectangle the part leaves out.
+enum : uint32_t {
+  kKrThemeDataRange = 1,
+  kKrThemeDataExclude = 4,
+};
+struct KrThemeWidgetRecord {
   uint32_t part;
   uint32_t state;
   uint32_t extra_flags;
@@ -207,7 +213,7 @@ class KrControl : public KrObject {
   virtual void flipVertically(int16_t left, int16_t top, int16_t pointer_y) {}
   using KrObject::getThemeInfo;
   // What the native theme draws the control as; the caller sets the part.
-  virtual void getThemeInfo(KrThemeDrawInfo &r_info);
+  virtual void getThemeInfo(KrThemeWidgetRecord &r_info);
   // An owner forgets one of its own scrollbars that goes away.
   virtual void unlinkControl(KrControl *control) {}
   // The control's own scrollbars (groups and fields): while the flag is on,

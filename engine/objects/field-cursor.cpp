@@ -30,7 +30,7 @@ constexpr uint32_t kDragActionCopy = 2;
 bool HidesCursorWithSelection() {
   if (KrLookAndFeel == kKrLookAndFeelMacintosh) return true;
   return KrCurrentTheme != nullptr && (KrCurrentTheme->getLookAndFeel() == kKrLookAndFeelMacintosh ||
-                                       KrCurrentTheme->getThemeKind() == kThemeKindNoCursorWithSelection);
+                                       KrCurrentTheme->getThemeId() == kThemeKindNoCursorWithSelection);
 }
 
 KrRectangle ToRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -180,7 +180,7 @@ void KrField::readScrollbars() {
 // sized scrollbars gives its own.
 void KrField::adoptScrollbarSize(uint16_t bar_size) {
   if ((m_scrollbar_width != 16 && m_scrollbar_width != 20) || (bar_size != 16 && bar_size != 20)) return;
-  if (KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == kThemeKindSizedScrollbars)
+  if (KrCurrentTheme != nullptr && KrCurrentTheme->getThemeId() == kThemeKindSizedScrollbars)
     m_scrollbar_width = uint16_t(std::max(KrCurrentTheme->getMetric(kThemeMetricScrollbarSize), 0));
   else
     m_scrollbar_width = bar_size;
@@ -311,7 +311,7 @@ uint32_t KrField::getThemeControlType() {
   return kThemeTypeEditBox;
 }
 
-void KrField::getThemeInfo(KrThemeDrawInfo &r_info) {
+void KrField::getThemeInfo(KrThemeWidgetRecord &r_info) {
   KrControl::getThemeInfo(r_info);
   if (getExtraFlag(kFieldStateHilited)) r_info.state |= kThemeStateHilited;
   if (KrRectContainsPoint(getRectangle(), getMouseX(), getMouseY()) && !getExtraFlag(kKrControlStateSelected))

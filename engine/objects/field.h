@@ -176,7 +176,7 @@ class KrField : public KrControl {
   // list box, a read-only label or an edit box; the control's state with
   // the field's hot, focused and locked bits.
   uint32_t getThemeControlType() override;
-  void getThemeInfo(KrThemeDrawInfo &r_info) override;
+  void getThemeInfo(KrThemeWidgetRecord &r_info) override;
   // The properties that change the layout: each sets as its class does,
   // then an open field lays out again, keeps its scroll and redraws. The
   // threeD, enabled and disabled ones first hand the field's bits to its

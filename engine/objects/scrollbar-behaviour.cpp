@@ -106,9 +106,9 @@ bool KrScrollbar::pressPart() {
   uint8_t part;
   bool on_thumb = false;
   if (isThemed()) {
-    KrThemeDrawInfo info = {getThemePart(), 0, 0, 0, nullptr, this};
+    KrThemeWidgetRecord info = {getThemePart(), 0, 0, 0, nullptr, this};
     getThemeInfo(info);
-    part = PartForHit(KrCurrentTheme->hitTest(info, m_mouse_x, m_mouse_y, m_rectangle));
+    part = PartForHit(KrCurrentTheme->hitTestWidget(info, m_mouse_x, m_mouse_y, m_rectangle));
     on_thumb = part == kKrScrollbarPartNone;
   } else {
     KrRectangle bar;
@@ -188,11 +188,11 @@ bool KrScrollbar::mouseMove(int16_t x, int16_t y) {
     moveThumb(forward ? m_start_value + travel : m_start_value - travel, KrNameScrollbarDrag);
     return true;
   }
-  if (!IsDragging() && isThemed() && KrCurrentTheme->getFlag(0) && KrRectContainsPoint(m_rectangle, x, y) &&
+  if (!IsDragging() && isThemed() && KrCurrentTheme->hasFeature(0) && KrRectContainsPoint(m_rectangle, x, y) &&
       !getExtraFlag(kKrControlStateMouseDown) && !getExtraFlag(kKrControlStateSelected)) {
-    KrThemeDrawInfo info = {getThemePart(), 0, 0, 0, nullptr, this};
+    KrThemeWidgetRecord info = {getThemePart(), 0, 0, 0, nullptr, this};
     getThemeInfo(info);
-    const uint8_t hot = uint8_t(KrCurrentTheme->hitTest(info, x, y, m_rectangle));
+    const uint8_t hot = uint8_t(KrCurrentTheme->hitTestWidget(info, x, y, m_rectangle));
     if (hot != m_hot_part) {
       m_hot_part = hot;
       redraw();
@@ -202,7 +202,7 @@ bool KrScrollbar::mouseMove(int16_t x, int16_t y) {
 }
 
 void KrScrollbar::mouseLeave() {
-  if (m_hot_part != kKrScrollbarHotNone && KrCurrentTheme != nullptr && KrCurrentTheme->getFlag(0)) {
+  if (m_hot_part != kKrScrollbarHotNone && KrCurrentTheme != nullptr && KrCurrentTheme->hasFeature(0)) {
     m_hot_part = kKrScrollbarHotNone;
     redraw();
   }

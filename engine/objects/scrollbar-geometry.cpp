@@ -35,7 +35,7 @@ KrRectangle Rect(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 }  // namespace
 
-bool KrScrollbar::isThemed() { return KrCurrentTheme != nullptr && KrCurrentTheme->isSupported(getThemePart()); }
+bool KrScrollbar::isThemed() { return KrCurrentTheme != nullptr && KrCurrentTheme->isWidgetSupported(getThemePart()); }
 
 uint32_t KrScrollbar::getThemePart() {
   if (isProgress()) return kKrThemePartProgressBar;
@@ -84,12 +84,12 @@ void KrScrollbar::getBarRect(KrRectangle &r_rectangle) {
 
 void KrScrollbar::getThumbRect(KrRectangle &r_rectangle, double value) {
   if (isThemed()) {
-    KrThemeDrawInfo info = {getThemePart(), 0, 0, 0, nullptr, this};
+    KrThemeWidgetRecord info = {getThemePart(), 0, 0, 0, nullptr, this};
     getThemeInfo(info);
     info.sub_part = kKrScrollbarHotThumb;
     m_values.position = value;
     r_rectangle = {0, 0, 0, 0};
-    KrCurrentTheme->getPartRect(info, kThumbRectKind, m_rectangle, r_rectangle);
+    KrCurrentTheme->getWidgetRect(info, kThumbRectKind, m_rectangle, r_rectangle);
     return;
   }
   KrRectangle r;
@@ -158,7 +158,7 @@ void KrScrollbar::getThumbRect(KrRectangle &r_rectangle, double value) {
   place(origin + thickness + (span == 0 ? 0 : int32_t(travel * (value - m_start_value) / span)), kFixedThumbLength);
 }
 
-void KrScrollbar::getThemeInfo(KrThemeDrawInfo &r_info) {
+void KrScrollbar::getThemeInfo(KrThemeWidgetRecord &r_info) {
   const uint32_t part = r_info.part;
   KrControl::getThemeInfo(r_info);
   r_info.part = part;

@@ -160,7 +160,7 @@ class KrScrollbar : public KrControl {
   // Whether the current theme draws the scrollbar's part.
   bool isThemed();
   using KrControl::getThemeInfo;
-  void getThemeInfo(KrThemeDrawInfo &r_info) override;
+  void getThemeInfo(KrThemeWidgetRecord &r_info) override;
 
   // Drawing, through KrTheScrollbarDrawingHooks (engine/render/
   // scrollbar-drawing.cpp, which defines the steps below).

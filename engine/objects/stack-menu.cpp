@@ -63,7 +63,7 @@ namespace {
 // drawn.
 constexpr int16_t kArrowStrip = 16;
 
-uint32_t ThemeKind() { return KrCurrentTheme != nullptr ? KrCurrentTheme->getThemeKind() : 0; }
+uint32_t ThemeKind() { return KrCurrentTheme != nullptr ? KrCurrentTheme->getThemeId() : 0; }
 
 bool ThemeFollowsMacintosh() {
   return KrCurrentTheme != nullptr && KrCurrentTheme->getLookAndFeel() == kKrLookAndFeelMacintosh;

@@ -187,7 +187,7 @@ void KrTooltipStack::show() {
   uint16_t height = 0;
   measure(m_text, m_font, width, height);
   if (KrCurrentTheme != nullptr)
-    height = uint16_t(std::clamp<int32_t>(height + KrCurrentTheme->getTooltipExtraHeight(), 0, UINT16_MAX));
+    height = uint16_t(std::clamp<int32_t>(height + KrCurrentTheme->getTooltipStyle(), 0, UINT16_MAX));
   const KrRectangle owner_rect = owner->getRectangle();
   const KrRectangle anchor = {Clamp16(int32_t(m_pointer_x) + owner_rect.x), Clamp16(int32_t(m_pointer_y) + owner_rect.y),
                               kAnchorSide, kAnchorSide};
@@ -206,7 +206,7 @@ void KrTooltipStack::show() {
   m_window_open = isOpen();
   m_shown_for_text = true;
   if (!m_window_open) return;
-  if (KrCurrentTheme != nullptr) KrCurrentTheme->decorateTooltipWindow(getWindow(), m_rectangle);
+  if (KrCurrentTheme != nullptr) KrCurrentTheme->applyTooltipShape(getWindow(), m_rectangle);
   addTimer(KrNameInternal2, KrTooltipDuration);
 }
 

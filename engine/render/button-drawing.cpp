@@ -76,7 +76,7 @@ Look CurrentLook() {
 }
 
 bool Themed() { return KrCurrentTheme != nullptr; }
-bool Supports(uint32_t part) { return KrCurrentTheme != nullptr && KrCurrentTheme->isSupported(part); }
+bool Supports(uint32_t part) { return KrCurrentTheme != nullptr && KrCurrentTheme->isWidgetSupported(part); }
 
 KrRectangle Rect(int32_t x, int32_t y, int32_t width, int32_t height) {
   return {int16_t(x), int16_t(y), uint16_t(width < 0 ? 0 : width), uint16_t(height < 0 ? 0 : height)};
@@ -139,10 +139,10 @@ void SetOwnOr(KrObject *object, KrDrawingContext *context, uint32_t index, const
 // A theme part over a rectangle, with the button's state.
 bool DrawThemePart(KrButton *button, KrDrawingContext *context, uint32_t part, KrRectangle rectangle,
                    uint32_t extra_state = 0) {
-  KrThemeDrawInfo info = {part, 0, 0, 0, nullptr, button};
+  KrThemeWidgetRecord info = {part, 0, 0, 0, nullptr, button};
   button->getThemeInfo(info);
   info.state |= extra_state;
-  return KrCurrentTheme->drawPart(context, info, rectangle);
+  return KrCurrentTheme->drawWidget(context, info, rectangle);
 }
 
 void Polyline(KrDrawingContext *context, std::initializer_list<KrPoint> points, bool closed) {
@@ -773,10 +773,10 @@ void KrButton::drawComboArrow(KrDrawingContext *context, KrRectangle face) {
   const int32_t border_width = getBorderWidth();
   const bool hilited = (getStateFlags() & kKrButtonStateHilited) != 0;
   if (Supports(kPartComboBox)) {
-    KrThemeDrawInfo info = {kPartComboBox, 0, 0, kThemeExtraComboBox, nullptr, this};
+    KrThemeWidgetRecord info = {kPartComboBox, 0, 0, kThemeExtraComboBox, nullptr, this};
     getThemeInfo(info);
     info.extra_code = kThemeExtraComboBox;
-    KrCurrentTheme->drawPart(context, info, face);
+    KrCurrentTheme->drawWidget(context, info, face);
     return;
   }
   const int32_t side = face.height;
@@ -963,7 +963,7 @@ void KrButton::drawTabs(KrDrawingContext *context, KrRectangle face) {
     if (themed) {
       const int32_t item = w + KrCurrentTheme->getMetric(2) + KrCurrentTheme->getMetric(1);
       const int32_t drop = is_selected ? 0 : KrCurrentTheme->getMetric(3);
-      KrThemeDrawInfo info = {kPartTabItem, 0, 0, 0, nullptr, this};
+      KrThemeWidgetRecord info = {kPartTabItem, 0, 0, 0, nullptr, this};
       if (tab_disabled || disabled)
         info.state = kKrThemeStateDisabled;
       else if (is_selected)
@@ -976,11 +976,11 @@ void KrButton::drawTabs(KrDrawingContext *context, KrRectangle face) {
       if (index + 1 == count) info.extra_flags |= kTabLast;
       if (is_selected) {
         int32_t pane_data[2] = {x - face.x, item};
-        KrThemeDrawInfo pane = {kPartTabPane, disabled ? kKrThemeStateDisabled : 0u, 0, kThemeExtraTabPane,
+        KrThemeWidgetRecord pane = {kPartTabPane, disabled ? kKrThemeStateDisabled : 0u, 0, kThemeExtraTabPane,
                                 pane_data, this};
-        KrCurrentTheme->drawPart(context, pane, Rect(face.x, face.y + strip, face.width, int32_t(face.height) - strip + 1));
+        KrCurrentTheme->drawWidget(context, pane, Rect(face.x, face.y + strip, face.width, int32_t(face.height) - strip + 1));
       }
-      KrCurrentTheme->drawPart(context, info, Rect(x, face.y + drop, item + 1, strip - drop + 1));
+      KrCurrentTheme->drawWidget(context, info, Rect(x, face.y + drop, item + 1, strip - drop + 1));
       set_label_colour(tab_disabled, pressed);
       draw_label(name, range, x + KrCurrentTheme->getMetric(2), baseline + (is_selected ? 0 : 2), tab_disabled);
       x += item - KrCurrentTheme->getMetric(0);

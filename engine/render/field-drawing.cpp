@@ -112,7 +112,7 @@ void KrField::drawField(KrDrawingContext *context, KrRectangle dirty, bool isola
   drawText(context, dirty);
   if (opaque) context->changeOpaque(was_opaque);
   if (getFlag(kKrObjectFlagShadow)) drawDropShadow(context, rectangle, getShadowOffset());
-  const bool theme_draws_focus = KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == kThemeKindOwnFocus;
+  const bool theme_draws_focus = KrCurrentTheme != nullptr && KrCurrentTheme->getThemeId() == kThemeKindOwnFocus;
   if (getExtraFlag(kKrControlStateFocused) && border_width != 0 && showsFocusBorder() && !theme_draws_focus)
     drawFocusBorder(context, dirty);
   if (!isolated) context->end();
@@ -124,14 +124,14 @@ void KrField::drawFrame(KrDrawingContext *context, KrRectangle frame, int32_t bo
     return;
   }
   if (KrCurrentTheme != nullptr && border_width == kThemeFrameWidth &&
-      KrCurrentTheme->isSupported(kThemePartEditFrame)) {
-    const uint32_t part = getFlag(kKrFieldFlagListBehavior) && KrCurrentTheme->isSupported(kThemePartListFrame)
+      KrCurrentTheme->isWidgetSupported(kThemePartEditFrame)) {
+    const uint32_t part = getFlag(kKrFieldFlagListBehavior) && KrCurrentTheme->isWidgetSupported(kThemePartListFrame)
                               ? kThemePartListFrame
                               : kThemePartEditFrame;
-    KrThemeDrawInfo info = {part, 0, 0, 0, nullptr, this};
+    KrThemeWidgetRecord info = {part, 0, 0, 0, nullptr, this};
     getThemeInfo(info);
     info.part = part;
-    KrCurrentTheme->drawPart(context, info, frame);
+    KrCurrentTheme->drawWidget(context, info, frame);
     return;
   }
   draw3dBorder(context, frame, kLoweredBorder, uint16_t(border_width));
@@ -233,7 +233,7 @@ void KrField::drawText(KrDrawingContext *context, KrRectangle dirty) {
       setBackPatternOrigin(context, kKrColorBack, 0);
       // Inside the theme's frame only the text rectangle within it is ours.
       const bool themed_frame = getFlag(kKrObjectFlagShowBorder) && getBorderWidth() == kThemeFrameWidth &&
-                                KrCurrentTheme != nullptr && KrCurrentTheme->getThemeKind() == kThemeKindOwnFocus;
+                                KrCurrentTheme != nullptr && KrCurrentTheme->getThemeId() == kThemeKindOwnFocus;
       context->fillRect(themed_frame ? KrRectIntersect(KrRectInset(text, 1), dirty) : context->getClip(), false);
     }
     // The text keeps to the span it was laid out in, paragraph x 0 over the
@@ -338,7 +338,7 @@ void KrField::drawCursor(KrDrawingContext *context) {
 void KrField::drawListFocusBox(KrDrawingContext *context) {
   if (KrLookAndFeel == kKrLookAndFeelMacintosh || getExtraFlag(kKrFieldStateKeptOnOpen)) return;
   if (KrCurrentTheme != nullptr && (KrCurrentTheme->getLookAndFeel() == kKrLookAndFeelMacintosh ||
-                                    KrCurrentTheme->getThemeKind() == kThemeKindOwnFocus))
+                                    KrCurrentTheme->getThemeId() == kThemeKindOwnFocus))
     return;
   if (m_focused_paragraph == nullptr || m_focused_paragraph->getLength() == 0) return;
   const KrRectangle box = KrCursorRects[0];

@@ -55,7 +55,7 @@ int32_t TextWidth(KrGroup *group, __KrString *text) {
 
 bool ThemedFrame(KrGroup *group) {
   return KrCurrentTheme != nullptr && group->getBorderWidth() == 2 && group->getFlag(kKrObjectFlagShowBorder) &&
-         group->getFlag(kKrObjectFlagThreeD) && KrCurrentTheme->isSupported(kPartGroupBox);
+         group->getFlag(kKrObjectFlagThreeD) && KrCurrentTheme->isWidgetSupported(kPartGroupBox);
 }
 
 bool OwnColorOrPattern(const KrObject *object, uint32_t index) {
@@ -79,11 +79,13 @@ void DrawThemedFrame(KrGroup *group, KrDrawingContext *context, KrRectangle rect
   const bool named = text != nullptr && KrStringGetLength(text) != 0;
   const int32_t ascent = group->getNameAscent();
   KrRectangle frame = rectangle;
-  uint32_t gap[2] = {0, 0};
+  // The gap in the top edge the name is drawn in, from the group's top
+  // past the frame's top edge.
+  KrRectangle gap = {0, 0, 0, 0};
   if (named) {
     frame = Rect(frame.x, frame.y + ascent / 2, frame.width, int32_t(frame.height) - ascent / 2 - w / 2);
-    gap[0] = uint32_t(rectangle.x + w + kNameGapOffset);
-    gap[1] = uint32_t(TextWidth(group, text) + kNameGapPadding);
+    gap = Rect(rectangle.x + w + kNameGapOffset, rectangle.y, TextWidth(group, text) + kNameGapPadding,
+               ascent / 2 + w);
   }
   const bool opaque = group->getFlag(kKrObjectFlagOpaque);
   if (opaque != border_pass) {
@@ -91,10 +93,15 @@ void DrawThemedFrame(KrGroup *group, KrDrawingContext *context, KrRectangle rect
     const bool nested = enclosing != nullptr && enclosing->getFlag(kKrObjectFlagShowBorder);
     uint32_t part = nested ? kPartNestedGroupBox : kPartGroupBox;
     if (opaque) part = nested ? kPartNestedGroupBoxOpaque : kPartGroupBoxOpaque;
-    KrThemeDrawInfo info = {part, 0, 0, 0, named ? gap : nullptr, group};
+    KrThemeWidgetRecord info = {part, 0, 0, 0, nullptr, group};
     group->getThemeInfo(info);
     info.part = part;
-    KrCurrentTheme->drawPart(context, info, frame);
+    // The record's data is the gap, which the control's own answer clears.
+    if (named) {
+      info.extra_code = kKrThemeDataExclude;
+      info.data = &gap;
+    }
+    KrCurrentTheme->drawWidget(context, info, frame);
   }
   if (border_pass && named) DrawName(group, context, text, rectangle.y + w / 2 - 2 + ascent);
 }
@@ -171,7 +178,7 @@ bool DrawMenubarBackground(KrGroup *group, KrDrawingContext *context, KrRectangl
   if (KrCurrentTheme == nullptr || stack == nullptr || stack->getMenubar() == nullptr ||
       !KrNameIsEqualToCaseless(group->getName(), stack->getMenubar()))
     return false;
-  return KrCurrentTheme->drawMenubarBackground(context, dirty, group->getRectangle(),
+  return KrCurrentTheme->drawMenuBarBackground(context, dirty, group->getRectangle(),
                                                KrCurrentMenubar.getObject() == group);
 }
 

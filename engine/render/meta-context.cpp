@@ -598,7 +598,7 @@ void KrMetaContext::drawLink(__KrString *link, KrRectangle rectangle) {
 bool KrMetaContext::drawTheme(uint32_t part_type, const void *record) {
   if (m_groups == nullptr) return false;
   begin(true);
-  const uint32_t size = KrCurrentTheme != nullptr && record != nullptr ? KrCurrentTheme->getDrawingRecordSize() : 0;
+  const uint32_t size = KrCurrentTheme != nullptr && record != nullptr ? KrCurrentTheme->getThemeRecordSize() : 0;
   void *copy = size != 0 ? allocate(size) : nullptr;
   KrMarkTheme *mark = size == 0 || copy != nullptr ? newMark<KrMarkTheme>(kKrMarkTheme) : nullptr;
   if (mark != nullptr) {

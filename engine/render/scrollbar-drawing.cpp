@@ -97,9 +97,9 @@ void KrScrollbar::drawBar(KrDrawingContext *context, KrRectangle dirty, bool iso
   setFlag(m_rectangle.height < m_rectangle.width, kKrScrollbarFlagHorizontal);
   if (!KrRenderBeginControlLayer(this, context, m_rectangle, isolated, sprite, dirty)) return;
   if (isThemed()) {
-    KrThemeDrawInfo info = {getThemePart(), 0, 0, 0, nullptr, this};
+    KrThemeWidgetRecord info = {getThemePart(), 0, 0, 0, nullptr, this};
     getThemeInfo(info);
-    KrCurrentTheme->drawPart(context, info, m_rectangle);
+    KrCurrentTheme->drawWidget(context, info, m_rectangle);
     if (getFlag(kKrScrollbarFlagShowValue)) {
       KrRectangle thumb;
       getThumbRect(thumb, m_position);

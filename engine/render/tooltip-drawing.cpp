@@ -17,7 +17,9 @@ constexpr int32_t kLineGap = 3;
 
 void DrawTip(KrTooltipStack *tip, KrDrawingContext *context, KrRectangle rectangle, __KrString *text, KrFont *font) {
   const bool themed = KrCurrentTheme != nullptr && KrCurrentTheme->drawTooltipBackground(context, rectangle);
-  if (!themed) {
+  if (themed) {
+    KrCurrentTheme->setTooltipTextColor(context);
+  } else {
     tip->setForeground(context, kKrColorBack, false, false, false);
     context->fillRect(rectangle, false);
     context->setForeground(*context->getBlack());

@@ -16,6 +16,7 @@
 #include "engine/objects/control.h"
 #include "engine/objects/dispatch.h"
 #include "engine/objects/object-classes.h"
+#include "engine/objects/redraw-hooks.h"
 #include "engine/objects/stack.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/event-queue.h"
@@ -24,6 +25,7 @@
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/system.h"
+#include "engine/runtime/theme.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 #include "engine/win32/relaunch-words.h"
@@ -292,6 +294,11 @@ LRESULT CALLBACK KrWin32ScreenWindowProc(HWND window, UINT message, WPARAM wpara
       case WM_SETTINGCHANGE:
       case WM_DISPLAYCHANGE:
         if (IsHiddenWindow(window)) KrWin32ScreenSettingsChanged(true, true);
+        result = 0;
+        break;
+      case WM_SYSCOLORCHANGE:
+      case WM_THEMECHANGED:
+        if (IsHiddenWindow(window) && KrThemeReload()) KrRedrawAllStacks();
         result = 0;
         break;
       case WM_ACTIVATEAPP:

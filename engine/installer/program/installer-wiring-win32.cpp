@@ -116,6 +116,7 @@ void KrInstallerProgramInstall() {
   KrTheTextPlatform = KrGTextDirectWritePlatform();
   KrThePlatformFontTableHooks = KrWin32PlatformFonts();
   KrThePlatformThemeCreate = KrWin32ThemeCreate;
+  KrTheDrawingServices.draw_theme_part = KrWin32ThemeDrawMark;
   KrThePlatformPrinterCreate = KrWin32PrinterCreate;
   KrCustomPrinterInstall();
   // The Windows screen with a user interface; until the engine opens, and

@@ -478,7 +478,7 @@ class StandInTheme : public KrTheme {
   ~StandInTheme() override { s_destroyed += 1; }
   bool load() override { return m_loads; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
   static inline bool s_loads = true;
   static inline int s_destroyed = 0;
@@ -599,7 +599,7 @@ TEST_F(InterfacePropertiesTest, AThemeOfItsOwnKeepsProportionalThumbs) {
   class KindSeven : public StandInTheme {
    public:
     KindSeven() : StandInTheme(true) {}
-    uint32_t getThemeKind() override { return 7; }
+    uint32_t getThemeId() override { return 7; }
   } theme;
   KrCurrentTheme = &theme;
   EXPECT_EQ(run("set the proportionalthumbs to false\n  note the proportionalthumbs"), "true");

@@ -279,9 +279,9 @@ class TabTheme : public KrTheme {
  public:
   bool load() override { return true; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
-  bool isSupported(uint32_t part) override { return part == kKrThemePartTabItem || part == kKrThemePartTabPane; }
+  bool isWidgetSupported(uint32_t part) override { return part == kKrThemePartTabItem || part == kKrThemePartTabPane; }
   int32_t getMetric(uint32_t index) override { return index == 0 ? 2 : index == 1 ? 3 : index == 2 ? 5 : 0; }
 };
 

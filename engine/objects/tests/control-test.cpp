@@ -572,7 +572,7 @@ TEST_F(ControlTest, FindingByTypeNumberNameAndId) {
 }
 
 TEST_F(ControlTest, TheThemeStateSaysDisabledOrPressedInside) {
-  KrThemeDrawInfo info;
+  KrThemeWidgetRecord info;
   first->getThemeInfo(info);
   EXPECT_EQ(info.state, 0u);
   EXPECT_EQ(info.object, first);

@@ -117,7 +117,7 @@ TEST_F(ScrollbarGeometryTest, TheThemeIsHandedTheValuesAndThePressedPart) {
   bar.setRectangle({0, 0, 20, 200});
   bar.setValues(100, 200, 10, 1000);
   bar.setFlag(true, kKrObjectFlagDisabled);
-  KrThemeDrawInfo info = {kKrThemePartScrollbar, 0, 0, 0, nullptr, nullptr};
+  KrThemeWidgetRecord info = {kKrThemePartScrollbar, 0, 0, 0, nullptr, nullptr};
   bar.getThemeInfo(info);
   EXPECT_EQ(info.part, kKrThemePartScrollbar);
   EXPECT_EQ(info.state, 0x1u) << "disabled";

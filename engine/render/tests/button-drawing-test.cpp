@@ -49,15 +49,15 @@ class RecordingTheme : public KrTheme {
  public:
   bool load() override { return true; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
-  bool isSupported(uint32_t part) override {
+  bool isWidgetSupported(uint32_t part) override {
     for (uint32_t supported : parts)
       if (supported == part) return true;
     return false;
   }
   int32_t getMetric(uint32_t index) override { return index == 12 ? 20 : 0; }
-  bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) override {
+  bool drawWidget(KrDrawingContext *context, const KrThemeWidgetRecord &info, KrRectangle rectangle) override {
     drawn.push_back({info.part, info.state, rectangle});
     context->setForeground(*context->getBlack());
     context->fillRect(rectangle, false);
@@ -439,7 +439,7 @@ TEST_F(ButtonDrawingTest, TheThemeStateFollowsThePressHiliteHoverAndFocus) {
     button->setExtraFlag(true, c.state);
     button->setFlag(c.disabled, kKrObjectFlagDisabled);
     button->setMousePosition(c.mouse_x, 10);
-    KrThemeDrawInfo info = {c.part, 0xFFFF, 0, 0, nullptr, nullptr};
+    KrThemeWidgetRecord info = {c.part, 0xFFFF, 0, 0, nullptr, nullptr};
     button->getThemeInfo(info);
     EXPECT_EQ(info.part, c.part);
     EXPECT_EQ(info.state, c.expected);

@@ -452,10 +452,10 @@ class FrameTheme : public KrTheme {
  public:
   bool load() override { return true; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kind; }
+  uint32_t getThemeId() override { return kind; }
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
-  bool isSupported(uint32_t part) override { return part == 17 || (part == 40 && list_box); }
-  bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) override {
+  bool isWidgetSupported(uint32_t part) override { return part == 17 || (part == 40 && list_box); }
+  bool drawWidget(KrDrawingContext *context, const KrThemeWidgetRecord &info, KrRectangle rectangle) override {
     drawn.push_back({info.part, rectangle});
     context->setForeground(*context->getBlack());
     context->fillRect(rectangle, false);

@@ -45,28 +45,30 @@ class NativeTheme : public KrTheme {
  public:
   bool load() override { return true; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
 };
 
 // Draws the group box it is asked for as a black fill and notes it.
 class GroupBoxTheme : public NativeTheme {
  public:
-  bool isSupported(uint32_t part) override { return part == 56; }
-  bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) override {
+  bool isWidgetSupported(uint32_t part) override { return part == 56; }
+  bool drawWidget(KrDrawingContext *context, const KrThemeWidgetRecord &info, KrRectangle rectangle) override {
     parts.push_back(info.part);
+    if (info.extra_code == kKrThemeDataExclude) gaps.push_back(*static_cast<const KrRectangle *>(info.data));
     context->setForeground(*context->getBlack());
     context->drawRect(rectangle, true);
     return true;
   }
   std::vector<uint32_t> parts;
+  std::vector<KrRectangle> gaps;
 };
 
 // Fills the menu bar it is asked for in black and notes whether it was the
 // one the screen shows.
 class MenubarTheme : public NativeTheme {
  public:
-  bool drawMenubarBackground(KrDrawingContext *context, KrRectangle, KrRectangle rectangle, bool active) override {
+  bool drawMenuBarBackground(KrDrawingContext *context, KrRectangle, KrRectangle rectangle, bool active) override {
     asked.push_back(active);
     context->setForeground(*context->getBlack());
     context->fillRect(rectangle, false);
@@ -207,6 +209,28 @@ TEST_F(GroupDrawingTest, TheThemeDrawsTheGroupBoxOfABorderedThreeDGroup) {
   group->setBorderWidthProp(exec, 3);
   drawInto(context);
   EXPECT_TRUE(theme.parts.empty());
+}
+
+TEST_F(GroupDrawingTest, TheThemesGroupBoxLeavesOutTheGapForTheName) {
+  GroupBoxTheme theme;
+  KrCurrentTheme = &theme;
+  group->setFlag(true, uint32_t(kKrObjectFlagShowBorder) | kKrObjectFlagThreeD | kKrGroupFlagShowName);
+  KrExecContext exec(nullptr, nullptr, nullptr);
+  KrAutoValue<__KrString> label(KrTestString("Options"));
+  group->setLabelProp(exec, label.get());
+  KrGraphicsContext context(60, 36, true);
+  drawInto(context);
+  ASSERT_EQ(theme.gaps.size(), 1u);
+  // Without a platform font the name has no width: the gap is 4 wide, 2 + 6
+  // past the left edge, from the group's top.
+  EXPECT_EQ(theme.gaps[0].x, 4 + 2 + 6);
+  EXPECT_EQ(theme.gaps[0].y, 4);
+  EXPECT_EQ(theme.gaps[0].width, 4);
+  EXPECT_GT(theme.gaps[0].height, 0);
+  theme.gaps.clear();
+  group->setFlag(false, kKrGroupFlagShowName);
+  drawInto(context);
+  EXPECT_TRUE(theme.gaps.empty()) << "no name, no gap";
 }
 
 TEST_F(GroupDrawingTest, AStacksMenuBarGroupIsDrawnOnTheThemesMenuBarBackground) {

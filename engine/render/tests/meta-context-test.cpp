@@ -361,9 +361,9 @@ class TestTheme : public KrTheme {
  public:
   bool load() override { return true; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return 5; }
-  uint32_t getDrawingRecordSize() override { return 12; }
+  uint32_t getThemeRecordSize() override { return 12; }
 };
 
 TEST_F(MetaContextTest, ThemePartsAndRasterDrawingAreRecorded) {

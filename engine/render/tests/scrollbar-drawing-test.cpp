@@ -37,10 +37,10 @@ class RecordingTheme : public KrTheme {
  public:
   bool load() override { return true; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
-  bool isSupported(uint32_t part) override { return part == supported; }
-  bool drawPart(KrDrawingContext *context, const KrThemeDrawInfo &info, KrRectangle rectangle) override {
+  bool isWidgetSupported(uint32_t part) override { return part == supported; }
+  bool drawWidget(KrDrawingContext *context, const KrThemeWidgetRecord &info, KrRectangle rectangle) override {
     drawn.push_back(info.part);
     values = *static_cast<const KrScrollbarValues *>(info.data);
     context->setForeground(*context->getBlack());

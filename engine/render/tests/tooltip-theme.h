@@ -9,13 +9,13 @@ class KrTestTooltipTheme final : public KrTheme {
  public:
   bool load() override { return true; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return 5; }
   bool drawTooltipBackground(KrDrawingContext *context, KrRectangle rectangle) override {
     context->setForeground({0, 0xFFFF, 0});
     context->fillRect(rectangle, false);
-    context->setForeground({0xFFFF, 0, 0});
     return true;
   }
-  int32_t getTooltipExtraHeight() override { return 5; }
+  void setTooltipTextColor(KrDrawingContext *context) override { context->setForeground({0xFFFF, 0, 0}); }
+  int32_t getTooltipStyle() override { return 5; }
 };

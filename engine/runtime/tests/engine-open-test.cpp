@@ -186,7 +186,7 @@ class CountedTheme : public KrTheme {
   ~CountedTheme() override { s_themes_alive -= 1; }
   bool load() override { return true; }
   void unload() override {}
-  uint32_t getThemeKind() override { return kKrThemeKindNative; }
+  uint32_t getThemeId() override { return kKrThemeKindNative; }
   uint16_t getLookAndFeel() override { return 5; }
 };
 KrTheme *CreateCountedTheme() { return new CountedTheme; }
