@@ -171,7 +171,10 @@ void KrWin32Screen::enableBackdrop(bool hard) {
   m_backdrop_window = KrWin32ScreenCreateBackdrop(*this);
   if (m_backdrop_window == nullptr) return;
   InvalidateRect(m_backdrop_window, nullptr, TRUE);
+  // Then a change of place in the window order, so that the restacking
+  // puts it behind the stacks: shown, it comes in front of them.
   ShowWindow(m_backdrop_window, SW_SHOWNOACTIVATE);
+  SetWindowPos(m_backdrop_window, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void KrWin32Screen::disableBackdrop(bool hard) {

@@ -75,6 +75,8 @@ bool WaitForPixel(int x, int y, uint32_t pixel) {
 // card, so that they come to it.
 class NotingStack : public KrTestWindowStack {
  public:
+  // Shown, as far as the window order is concerned.
+  KrWindow getWindowIfOpen() override { return getWindow(); }
   KrExecStatus handleMessage(uint32_t kind, __KrName *name, KrParameter *parameters, KrObject *passing) override {
     const std::string message = KrTestText(KrNameGetString(name));
     if (message.rfind("statusIcon", 0) != 0 && message.find("InBackdrop") == std::string::npos &&
@@ -317,6 +319,192 @@ TEST_F(ScreenFeaturesTest, TheUserDragsOutTheSnapshot) {
                             "FFFF0000*4 FF0000FF*4 / FFFF0000*4 FF0000FF*4");
     KrImageFreeBitmap(bitmap);
   }
+}
+
+HWND OwnWindowOfClass(const char *name) {
+  for (HWND window = FindWindowExA(nullptr, nullptr, name, nullptr); window != nullptr;
+       window = FindWindowExA(nullptr, window, name, nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return window;
+  }
+  return nullptr;
+}
+
+// Whether the first window comes before the second in the z-order.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND window = GetWindow(lower, GW_HWNDPREV); window != nullptr; window = GetWindow(window, GW_HWNDPREV))
+    if (window == upper) return true;
+  return false;
+}
+
+// The soft backdrop covers the main display's working area behind the
+// stack's window in its colour, and shows once however often it is asked
+// for; the hard one's release leaves it alone, and a new colour repaints
+// it.
+TEST_F(ScreenFeaturesTest, TheBackdropShowsBehindTheStacksInItsColour) {
+  KrOpenStacks.add(stack);
+  // The backdrop stays in front of the hidden window, which owns it; stack
+  // windows, made after the screen's open, come in front of that window,
+  // as the painted one, made before, is put here.
+  SetWindowPos(win32_screen.getHiddenWindow(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+  win32_screen.configureBackdrop({0x2020, 0x8080, 0x4040}, nullptr);
+  win32_screen.enableBackdrop();
+  HWND backdrop = OwnWindowOfClass("KrBackdropWinClass");
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_EQ(backdrop, win32_screen.getBackdropWindow());
+  EXPECT_TRUE(IsWindowVisible(backdrop));
+  EXPECT_EQ(GetWindow(backdrop, GW_OWNER), win32_screen.getHiddenWindow());
+  RECT area;
+  GetWindowRect(backdrop, &area);
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const LONG shorter = work.bottom - work.top == GetSystemMetrics(SM_CYSCREEN) ? 2 : 0;
+  EXPECT_EQ(area.left, work.left);
+  EXPECT_EQ(area.top, work.top);
+  EXPECT_EQ(area.right, work.right);
+  EXPECT_EQ(area.bottom, work.bottom - shorter);
+  EXPECT_TRUE(IsAbove(s_painted, backdrop));
+  EXPECT_TRUE(WaitForPixel(5, 5, 0xFF208040));
+
+  win32_screen.enableBackdrop();
+  win32_screen.disableBackdrop(true);
+  EXPECT_EQ(OwnWindowOfClass("KrBackdropWinClass"), backdrop);
+  EXPECT_TRUE(IsWindowVisible(backdrop));
+
+  win32_screen.configureBackdrop({0xFFFF, 0xFFFF, 0}, nullptr);
+  EXPECT_TRUE(WaitForPixel(5, 5, 0xFFFFFF00));
+
+  win32_screen.disableBackdrop();
+  EXPECT_FALSE(IsWindowVisible(backdrop));
+  KrOpenStacks.remove(stack);
+}
+
+// A press on the backdrop tells the default card which button it was.
+TEST_F(ScreenFeaturesTest, PressesOnTheBackdropReachTheDefaultCard) {
+  win32_screen.enableBackdrop();
+  HWND backdrop = win32_screen.getBackdropWindow();
+  ASSERT_NE(backdrop, nullptr);
+  SendMessageW(backdrop, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(backdrop, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  SendMessageW(backdrop, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(backdrop, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(log(), "mouseDownInBackdrop 1; mouseUpInBackdrop 1; mouseDownInBackdrop 2; mouseUpInBackdrop 2");
+  win32_screen.close();
+  EXPECT_EQ(OwnWindowOfClass("KrBackdropWinClass"), nullptr);
+}
+
+// The menu text's lines: tabs for depth, a tag after the bar, "-" for a
+// separator and a parenthesis for a disabled item.
+TEST_F(ScreenFeaturesTest, TheStatusIconsMenuIsBuiltFromItsText) {
+  const std::u16string text = u"Open|open\n\tRecent|recent\n\t\tFirst\n-\n(Quit|quit\n((Both|both";
+  HMENU menu = KrWin32StatusIconMenuCreate(text.data(), uint32_t(text.size()));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(GetMenuItemCount(menu), 4);
+  struct Item {
+    UINT id;
+    const char16_t *label;
+    bool separator;
+    bool disabled;
+    bool submenu;
+  };
+  const Item kItems[] = {{1, u"Open", false, false, true},
+                         {4, u"", true, false, false},
+                         {5, u"(Quit", false, true, false},
+                         {6, u"((Both", false, false, false}};
+  for (int position = 0; position < 4; ++position) {
+    const Item &item = kItems[position];
+    wchar_t label[32] = {};
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_SUBMENU | MIIM_STRING;
+    info.dwTypeData = label;
+    info.cch = 32;
+    ASSERT_TRUE(GetMenuItemInfoW(menu, UINT(position), TRUE, &info));
+    EXPECT_EQ(info.wID, item.id) << position;
+    EXPECT_EQ((info.fType & MFT_SEPARATOR) != 0, item.separator) << position;
+    EXPECT_EQ((info.fState & MFS_DISABLED) != 0, item.disabled) << position;
+    EXPECT_EQ(info.hSubMenu != nullptr, item.submenu) << position;
+    if (!item.separator) {
+      EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(label)), item.label);
+    }
+  }
+  struct Pick {
+    UINT id;
+    const char *path;
+  };
+  // An item without a tag is known by its label.
+  const Pick kPicks[] = {{1, "open"}, {2, "open|recent"}, {3, "open|recent|First"}, {5, "quit"}, {6, "both"}};
+  for (const Pick &pick : kPicks) {
+    KrAutoValue<__KrString> path;
+    ASSERT_TRUE(KrWin32MenuItemPath(menu, pick.id, path.out())) << pick.id;
+    EXPECT_EQ(KrTestText(path.get()), pick.path);
+  }
+  KrAutoValue<__KrString> none;
+  EXPECT_FALSE(KrWin32MenuItemPath(menu, 7, none.out()));
+  KrWin32StatusIconMenuDestroy(menu);
+  EXPECT_EQ(KrWin32StatusIconMenuCreate(u"", 0), nullptr);
+}
+
+// The icon goes to the shell on the hidden window, with the tip; an id
+// that names no image takes it away. A double click's release is no click,
+// and a balloon asked for on the icon is taken.
+TEST_F(ScreenFeaturesTest, TheStatusIconComesAndGoesWithItsImage) {
+  EXPECT_EQ(sizeof(NOTIFYICONDATAW), 976u);
+  addImage(1001, 0xFF3060C0);
+  KrAutoValue<__KrString> menu(KrTestString("Show|show"));
+  KrAutoValue<__KrString> tip(KrTestString("Installer"));
+  win32_screen.configureStatusIcon(1001, menu.get(), tip.get());
+  if (KrWin32TrayIconWindow() == nullptr) GTEST_SKIP() << "the shell has no notification area here";
+  EXPECT_EQ(KrWin32TrayIconWindow(), win32_screen.getHiddenWindow());
+  ASSERT_NE(win32_screen.getStatusIconMenu(), nullptr);
+  // Configured again, the icon is changed in place.
+  win32_screen.configureStatusIcon(1001, nullptr, tip.get());
+  EXPECT_EQ(KrWin32TrayIconWindow(), win32_screen.getHiddenWindow());
+  EXPECT_EQ(win32_screen.getStatusIconMenu(), nullptr);
+
+  NOTIFYICONDATAW balloon = {};
+  balloon.cbSize = sizeof balloon;
+  balloon.hWnd = win32_screen.getHiddenWindow();
+  balloon.uID = kKrTrayIconId;
+  balloon.uFlags = NIF_INFO;
+  lstrcpyW(balloon.szInfo, L"Done");
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &balloon));
+
+  HWND hidden = win32_screen.getHiddenWindow();
+  for (UINT mouse : {UINT(WM_LBUTTONDBLCLK), UINT(WM_LBUTTONUP), UINT(WM_RBUTTONUP), UINT(WM_USER + 5)})
+    SendMessageW(hidden, kKrStatusIconMessage, 1, LPARAM(mouse));
+  EXPECT_EQ(log(), "statusIconDoubleClick 1; statusIconClick 2; statusIconClick 3");
+
+  win32_screen.configureStatusIcon(999, nullptr, nullptr);
+  EXPECT_EQ(KrWin32TrayIconWindow(), nullptr);
+}
+
+// The menu's keys, played once it is up: down to the first item, into its
+// submenu, and the submenu's item chosen.
+const WORD kMenuKeys[] = {VK_DOWN, VK_RIGHT, VK_RETURN};
+size_t s_menu_key = 0;
+
+void CALLBACK PlayMenuKey(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_menu_key >= std::size(kMenuKeys)) return;
+  INPUT input[2] = {Key(kMenuKeys[s_menu_key], false), Key(kMenuKeys[s_menu_key], true)};
+  ++s_menu_key;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+// A right press with a menu tells the card the menu opens and shows it; the
+// item chosen comes back as its tag path.
+TEST_F(ScreenFeaturesTest, TheStatusIconsMenuPickReachesTheDefaultCard) {
+  addImage(1002, 0xFF30C060);
+  KrAutoValue<__KrString> menu(KrTestString("Open|open\n\tRecent|recent\n-\nQuit|quit"));
+  win32_screen.configureStatusIcon(1002, menu.get(), nullptr);
+  if (KrWin32TrayIconWindow() == nullptr) GTEST_SKIP() << "the shell has no notification area here";
+  s_menu_key = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, PlayMenuKey);
+  SendMessageW(win32_screen.getHiddenWindow(), kKrStatusIconMessage, 1, LPARAM(WM_RBUTTONDOWN));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(log(), "statusIconMenuOpening; statusIconMenuPick open|recent");
+  win32_screen.configureStatusIcon(0, nullptr, nullptr);
 }
 
 }  // namespace
