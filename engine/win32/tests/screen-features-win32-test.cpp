@@ -507,4 +507,36 @@ TEST_F(ScreenFeaturesTest, TheStatusIconsMenuPickReachesTheDefaultCard) {
   win32_screen.configureStatusIcon(0, nullptr, nullptr);
 }
 
+// The task bar is whichever window has its class: a stand-in here, hidden
+// and shown again, and shown again for a backdrop made while it is hidden,
+// which then covers the whole display.
+TEST_F(ScreenFeaturesTest, TheTaskBarHidesAndShowsAgainForTheBackdrop) {
+  WNDCLASSA tray_class = {};
+  tray_class.lpfnWndProc = DefWindowProcA;
+  tray_class.hInstance = GetModuleHandleW(nullptr);
+  tray_class.lpszClassName = "Shell_traywnd";
+  RegisterClassA(&tray_class);
+  HWND tray = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_traywnd", "", WS_POPUP | WS_VISIBLE, 0, 1000, 100, 24,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(tray, nullptr);
+  ASSERT_EQ(FindWindowA("Shell_traywnd", ""), tray) << "another task bar is in the way";
+  win32_screen.hideTaskBar();
+  EXPECT_FALSE(IsWindowVisible(tray));
+  EXPECT_TRUE(win32_screen.isTaskBarHidden());
+  win32_screen.showTaskBar();
+  EXPECT_TRUE(IsWindowVisible(tray));
+
+  win32_screen.hideTaskBar();
+  win32_screen.enableBackdrop();
+  EXPECT_TRUE(IsWindowVisible(tray));
+  EXPECT_FALSE(win32_screen.isTaskBarHidden());
+  RECT area;
+  GetWindowRect(win32_screen.getBackdropWindow(), &area);
+  EXPECT_EQ(area.right - area.left, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(area.bottom - area.top, GetSystemMetrics(SM_CYSCREEN));
+  win32_screen.disableBackdrop();
+  DestroyWindow(tray);
+  UnregisterClassA("Shell_traywnd", GetModuleHandleW(nullptr));
+}
+
 }  // namespace
