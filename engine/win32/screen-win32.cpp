@@ -1,8 +1,8 @@
 // The Windows screen's life and its small services: the window classes, the
 // hidden window and the memory contexts that open makes and close
 // takes down, the settings read from the system at open, the features,
-// beeps, printers and font files, and what the status icon's clicks and
-// the application's activation tell scripts and the backdrop.
+// beeps, printers and font files, and what the application's activation
+// tells the backdrop.
 #include "engine/win32/screen-win32.h"
 
 #include <algorithm>
@@ -10,12 +10,12 @@
 #include <new>
 #include <vector>
 
-#include "engine/objects/card.h"
-#include "engine/objects/stack.h"
 #include "engine/runtime/charset.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/predefined-names.h"
+#include "engine/win32/backdrop-win32.h"
 #include "engine/win32/printer-win32.h"
+#include "engine/win32/snapshot-win32.h"
+#include "engine/win32/status-icon-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/stack-paint-win32.h"
 #include "engine/win32/tray-icon-win32.h"
@@ -38,9 +38,8 @@ struct WindowClass {
 };
 
 // Stack windows are made with the first, wide class, the hidden window with
-// the second; the snapshot and backdrop windows have their own classes, and
-// the pop-up, menu and video classes are only registered. The snapshot and
-// backdrop classes take the plain procedure until those windows exist.
+// the second; the snapshot and backdrop windows have their own classes and
+// procedures, and the pop-up, menu and video classes are only registered.
 constexpr uint16_t kIconResource = 111;
 constexpr char kMenuName[] = "Brindlex";
 const WindowClass kWindowClasses[] = {
@@ -49,8 +48,8 @@ const WindowClass kWindowClasses[] = {
     {"KrPopupWinClass", KrWin32ScreenWindowProc, CS_DBLCLKS | CS_SAVEBITS},
     {"KrMenuWinClass", KrWin32ScreenWindowProc, CS_DBLCLKS | CS_SAVEBITS},
     {"KrVideoWinClass", PlainWindowProc, CS_HREDRAW | CS_VREDRAW},
-    {"KrSnapshotWinClass", PlainWindowProc, CS_CLASSDC | CS_DBLCLKS},
-    {"KrBackdropWinClass", PlainWindowProc, CS_CLASSDC},
+    {"KrSnapshotWinClass", KrWin32SnapshotWindowProc, CS_CLASSDC | CS_DBLCLKS},
+    {"KrBackdropWinClass", KrWin32BackdropWindowProc, CS_CLASSDC},
 };
 constexpr size_t kWideClass = 0;
 constexpr size_t kMenuClass = 3;
@@ -206,6 +205,10 @@ bool KrWin32Screen::close() {
   KrWin32LeaveTimerStop();
   // The tray icon lives on the hidden window and would outlast it.
   if (KrWin32TrayIconWindow() == m_hidden_window) KrWin32TrayIconRemove();
+  KrWin32StatusIconMenuDestroy(m_status_icon_menu);
+  m_status_icon_menu = nullptr;
+  closeBackdrop();
+  if (m_task_bar_hidden) showTaskBar();
   DestroyWindow(m_hidden_window);
   m_hidden_window = nullptr;
   // Registered again by the next open.
@@ -331,54 +334,11 @@ uint8_t KrWin32Screen::getFontCharset(__KrString *font_name) {
   return KrCharsetFromWindowsCharset(uint32_t(charset));
 }
 
-namespace {
-
-// The shell's balloon click, which it sends as a mouse message would.
-constexpr UINT kBalloonUserClick = WM_USER + 5;
-
-// Set by a double click on the status icon: the release that follows it is
-// no click of its own.
-bool s_status_icon_double_click = false;
-
-void SendToDefaultCard(__KrName *message, int32_t button) {
-  KrStack *stack = KrDefaultStack.getObject();
-  if (stack == nullptr) return;
-  KrCard *card = stack->getCurrentCard();
-  (card != nullptr ? static_cast<KrObject *>(card) : stack)->messageWithInteger(message, button);
-}
-
-}  // namespace
-
-void KrWin32ScreenStatusIconEvent(HWND, UINT notification) {
-  switch (notification) {
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-    case kBalloonUserClick:
-      if (s_status_icon_double_click) {
-        s_status_icon_double_click = false;
-        return;
-      }
-      SendToDefaultCard(KrNameStatusIconClick,
-                        notification == WM_LBUTTONUP ? 1 : notification == WM_RBUTTONUP ? 2 : 3);
-      return;
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-      s_status_icon_double_click = true;
-      SendToDefaultCard(KrNameStatusIconDoubleClick,
-                        notification == WM_LBUTTONDBLCLK ? 1 : notification == WM_RBUTTONDBLCLK ? 2 : 3);
-      return;
-    default:
-      return;
-  }
-}
-
 // With hideBackdrop the backdrop goes while another program is active.
 void KrWin32ScreenShowBackdropOnActivate(bool deactivating) {
   KrWin32Screen *screen = KrWin32ScreenCurrent();
-  HWND backdrop = screen != nullptr ? screen->getBackdropWindow() : nullptr;
-  if (KrHideBackdrop == 0 || backdrop == nullptr) return;
+  if (KrHideBackdrop == 0 || screen == nullptr || !screen->isBackdropShown()) return;
+  HWND backdrop = screen->getBackdropWindow();
   const bool visible = IsWindowVisible(backdrop) != FALSE;
   if (deactivating && visible)
     ShowWindow(backdrop, SW_HIDE);

@@ -9,6 +9,7 @@
 #include "engine/objects/list-node.h"
 #include "engine/runtime/cursor.h"
 #include "engine/runtime/display.h"
+#include "engine/win32/backdrop-win32.h"
 
 class KrImage;
 
@@ -105,6 +106,37 @@ class KrWin32Screen : public KrScreen {
   uint32_t m_ansi_code_page = 0;
   uint32_t m_keyboard_code_page = 0;
   HKL m_keyboard_layout = nullptr;
+
+ public:
+  // Snapshot, backdrop, task bar and status icon:
+  KrImageBitmap *snapshot(KrRectangle &x_rectangle, uint32_t window_id, __KrString *display,
+                          const KrPoint *size) override;
+  // The script's backdrop is the soft one; the engine's, the hard one, may
+  // also show an image.
+  void configureBackdrop(const KrColor &color, KrPattern *pattern) override;
+  void enableBackdrop() override;
+  void disableBackdrop() override;
+  void configureBackdrop(const KrColor &color, KrPattern *pattern, KrImage *image);
+  void enableBackdrop(bool hard);
+  void disableBackdrop(bool hard);
+  // A backdrop is asked for and its window exists.
+  bool isBackdropShown() const;
+  KrWin32Backdrop &getBackdrop() { return m_backdrop; }
+  void hideTaskBar() override;
+  void showTaskBar() override;
+  bool isTaskBarHidden() const { return m_task_bar_hidden; }
+  void setTaskBarHidden(bool hidden) { m_task_bar_hidden = hidden; }
+  // An icon id of no image removes the icon.
+  void configureStatusIcon(uint32_t icon, __KrString *menu, __KrString *tooltip) override;
+  // The status icon's popup menu, null for none.
+  HMENU getStatusIconMenu() const { return m_status_icon_menu; }
+
+ private:
+  // The backdrop window, the pattern and the image go.
+  void closeBackdrop();
+  KrWin32Backdrop m_backdrop;
+  bool m_task_bar_hidden = false;
+  HMENU m_status_icon_menu = nullptr;
 
  public:
   // Cursors, pointer and keyboard:
@@ -348,9 +380,11 @@ bool KrWin32ScreenPump(double timeout, bool dispatch, bool return_on_any_event, 
 extern KrHook<void(uint32_t message, uint64_t wparam, uint64_t lparam)> KrSecurityAddEventEntropy;
 void KrSecurityNoEventEntropy(uint32_t message, uint64_t wparam, uint64_t lparam);
 
-// The system's settings or displays changed: the screen reads what depends
-// on them again.
-void KrWin32ScreenSettingsChanged(bool settings, bool displays);
+// The system's settings or displays changed: the screen reads its metrics
+// and displays again; with recompute_fonts every object's fonts are worked
+// out again, and when announcing a change of the displays the default
+// stack's current card hears "desktopChanged".
+void KrWin32ScreenSettingsChanged(bool announce, bool recompute_fonts);
 
 // The status icon's callback (WM_USER + 1) with the mouse message it
 // reports: the default stack's current card hears "statusIconClick" or

@@ -545,15 +545,20 @@ void KrWin32Screen::copyArea(KrWindow source, KrWindow destination, int16_t sour
 // the stacks behind it follow it too.
 void KrWin32ScreenRestack(HWND window, WINDOWPOS &x_position) {
   KrStack *stack = KrWin32StackOfWindow(window);
-  if (stack == nullptr) return;
-  if (stack->getFlag(kKrStackFlagDecorations) && (uint16_t(stack->getDecorations()) & kDecorationOnTop) != 0) return;
+  // The backdrop goes behind every stack listed, as if it came last.
+  KrWin32Screen *screen = KrWin32ScreenCurrent();
+  const bool backdrop = stack == nullptr && screen != nullptr && window == screen->getBackdropWindow();
+  if (stack == nullptr && !backdrop) return;
+  if (stack != nullptr && stack->getFlag(kKrStackFlagDecorations) &&
+      (uint16_t(stack->getDecorations()) & kDecorationOnTop) != 0)
+    return;
   const UINT flags = x_position.flags;
   if ((flags & SWP_NOZORDER) != 0 && (flags & SWP_NOACTIVATE) != 0) return;
   if ((flags & SWP_HIDEWINDOW) != 0) return;
   const bool activates = (flags & SWP_NOACTIVATE) == 0;
   HWND after = (flags & SWP_NOZORDER) != 0 ? nullptr : x_position.hwndInsertAfter;
   if (activates) {
-    KrOpenStacks.top(stack);
+    if (stack != nullptr) KrOpenStacks.top(stack);
     after = nullptr;
   }
   constexpr UINT kPlace = SWP_NOSENDCHANGING | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE;
@@ -566,7 +571,8 @@ void KrWin32ScreenRestack(HWND window, WINDOWPOS &x_position) {
     if (activates) SetWindowPos(other, after, 0, 0, 0, 0, kPlace);
     after = other;
   }
-  if (KrRaiseWindows == 0) {
+  const bool backdrop_shown = screen != nullptr && screen->isBackdropShown();
+  if (backdrop || (KrRaiseWindows == 0 && !backdrop_shown)) {
     SetWindowPos(window, after, 0, 0, 0, 0, kPlace | SWP_NOOWNERZORDER);
     x_position.flags |= SWP_NOZORDER;
     return;
@@ -579,6 +585,8 @@ void KrWin32ScreenRestack(HWND window, WINDOWPOS &x_position) {
                  (kPlace & ~UINT(SWP_NOACTIVATE)) | activation | SWP_NOOWNERZORDER);
     after = other;
   }
+  if (backdrop_shown && IsWindowVisible(screen->getBackdropWindow()))
+    SetWindowPos(screen->getBackdropWindow(), after, 0, 0, 0, 0, kPlace | SWP_NOOWNERZORDER);
   x_position.flags |= SWP_NOZORDER | SWP_NOACTIVATE;
 }
 

@@ -3,6 +3,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 HWND s_window = nullptr;
@@ -23,6 +26,19 @@ bool KrWin32TrayIconAdd(HWND window, HICON icon) {
   data.uFlags = NIF_ICON;
   data.hIcon = icon;
   if (!Shell_NotifyIconW(NIM_ADD, &data)) return false;
+  s_window = window;
+  return true;
+}
+
+bool KrWin32TrayIconShow(HWND window, HICON icon, UINT message, const char16_t *tip, uint32_t tip_length) {
+  if (s_window != window) KrWin32TrayIconRemove();
+  NOTIFYICONDATAW data = IconData(window);
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = message;
+  data.hIcon = icon;
+  const uint32_t count = (std::min<uint32_t>)(tip_length, std::size(data.szTip) - 1);
+  for (uint32_t index = 0; index < count; ++index) data.szTip[index] = tip[index];
+  if (!Shell_NotifyIconW(s_window == window ? NIM_MODIFY : NIM_ADD, &data)) return false;
   s_window = window;
   return true;
 }

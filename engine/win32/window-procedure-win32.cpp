@@ -30,6 +30,7 @@
 #include "engine/script/variable.h"
 #include "engine/win32/relaunch-words.h"
 #include "engine/win32/screen-win32.h"
+#include "engine/win32/taskbar-win32.h"
 #include "engine/win32/window-events-win32.h"
 #include "foundation/string.h"
 
@@ -263,8 +264,14 @@ void KrWin32LeaveTimerStop() {
   if (const UINT timer = s_leave_timer.exchange(0)) timeKillEvent(timer);
 }
 
-void KrWin32ScreenSettingsChanged(bool, bool displays) {
-  if (displays && KrTheScreen.get() != nullptr) KrTheScreen->refreshDisplays();
+void KrWin32ScreenSettingsChanged(bool announce, bool recompute_fonts) {
+  KrWin32Screen *screen = KrWin32ScreenCurrent();
+  if (screen == nullptr) return;
+  const bool changed = KrWin32ScreenRereadDisplays(*screen);
+  if (recompute_fonts && KrTheDispatcher != nullptr) KrTheDispatcher->recomputeFonts(nullptr, true);
+  KrStack *stack = KrDefaultStack.getObject();
+  KrCard *card = stack != nullptr ? stack->getCurrentCard() : nullptr;
+  if (announce && changed && card != nullptr) screen->addMessage(card, KrNameDesktopChanged, nullptr, nullptr);
 }
 
 bool KrWin32Screen::isRepeatedClick() { return m_repeated_click; }

@@ -559,6 +559,7 @@ TEST_F(WindowEventsTest, TheBackdropFollowsTheApplicationsActivation) {
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(backdrop, nullptr);
   handle_screen.setBackdropWindow(backdrop);
+  handle_screen.getBackdrop().soft = true;
   KrAppActive = false;
   KrHideBackdrop = 0;
   SendMessageW(window, WM_ACTIVATEAPP, TRUE, 0);
@@ -571,6 +572,7 @@ TEST_F(WindowEventsTest, TheBackdropFollowsTheApplicationsActivation) {
   SendMessageW(window, WM_ACTIVATEAPP, TRUE, 0);
   EXPECT_TRUE(IsWindowVisible(backdrop));
   KrHideBackdrop = 0;
+  handle_screen.getBackdrop().soft = false;
   handle_screen.setBackdropWindow(nullptr);
   DestroyWindow(backdrop);
 }
