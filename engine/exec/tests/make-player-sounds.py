@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sounds the Windows player test plays into a folder: tone.wav,
 half a second of a tone in 16-bit mono at 8000 Hz by python's wave module,
-and damaged.wav, the same file with its format chunk overwritten."""
+damaged.wav, the same file with its format chunk overwritten, and
+notes.txt, a text that is no medium at all."""
 import math
 import os
 import struct
@@ -22,3 +23,5 @@ with open(tone, "rb") as source:
 data[12:36] = b"\xA5" * 24
 with open(os.path.join(folder, "damaged.wav"), "wb") as out:
     out.write(data)
+with open(os.path.join(folder, "notes.txt"), "w") as out:
+    out.write("These are notes, not sounds.\n")

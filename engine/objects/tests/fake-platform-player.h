@@ -89,30 +89,30 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
   }
   void unlockBitmap(KrImageBitmap *) override { calls.push_back("unlock"); }
 
-  void setProperty(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, void *value) override {
+  void setProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind type, void *value) override {
     std::string text;
     switch (type) {
-      case kKrPlatformPlayerPropertyTypeBool:
+      case kKrPlatformPlayerValueKindBool:
         text = *static_cast<bool *>(value) ? "true" : "false";
         bools[id] = *static_cast<bool *>(value);
         break;
-      case kKrPlatformPlayerPropertyTypeUInt16:
+      case kKrPlatformPlayerValueKindUInt16:
         text = std::to_string(*static_cast<uint16_t *>(value));
         times[id] = *static_cast<uint16_t *>(value);
         break;
-      case kKrPlatformPlayerPropertyTypeTime:
+      case kKrPlatformPlayerValueKindTime:
         text = std::to_string(*static_cast<uint64_t *>(value));
         times[id] = *static_cast<uint64_t *>(value);
         break;
-      case kKrPlatformPlayerPropertyTypeDouble:
+      case kKrPlatformPlayerValueKindDouble:
         text = Number(*static_cast<double *>(value));
         doubles[id] = *static_cast<double *>(value);
         break;
-      case kKrPlatformPlayerPropertyTypeString:
+      case kKrPlatformPlayerValueKindString:
         text = KrTestText(*static_cast<__KrString **>(value));
         loaded = !text.empty() && !load_fails;
         break;
-      case kKrPlatformPlayerPropertyTypeMarkers: {
+      case kKrPlatformPlayerValueKindMarkers: {
         const auto &markers = *static_cast<KrPlatformPlayerMarkers *>(value);
         for (uint32_t i = 0; i < markers.count; ++i) text += (i ? " " : "") + std::to_string(markers.times[i]);
         break;
@@ -123,7 +123,7 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     calls.push_back("set " + std::to_string(id) + " " + text);
   }
 
-  void getProperty(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, void *value) override {
+  void getProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind type, void *value) override {
     switch (id) {
       case kKrPlatformPlayerPropertyLoadError:
         *static_cast<bool *>(value) = load_fails;
@@ -140,11 +140,11 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
       default:
         break;
     }
-    if (type == kKrPlatformPlayerPropertyTypeBool && bools.count(id) != 0) *static_cast<bool *>(value) = bools[id];
-    if (type == kKrPlatformPlayerPropertyTypeTime && times.count(id) != 0) *static_cast<uint64_t *>(value) = times[id];
-    if (type == kKrPlatformPlayerPropertyTypeUInt16 && times.count(id) != 0)
+    if (type == kKrPlatformPlayerValueKindBool && bools.count(id) != 0) *static_cast<bool *>(value) = bools[id];
+    if (type == kKrPlatformPlayerValueKindTime && times.count(id) != 0) *static_cast<uint64_t *>(value) = times[id];
+    if (type == kKrPlatformPlayerValueKindUInt16 && times.count(id) != 0)
       *static_cast<uint16_t *>(value) = uint16_t(times[id]);
-    if (type == kKrPlatformPlayerPropertyTypeDouble && doubles.count(id) != 0)
+    if (type == kKrPlatformPlayerValueKindDouble && doubles.count(id) != 0)
       *static_cast<double *>(value) = doubles[id];
   }
 
@@ -158,11 +158,13 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     }
     return false;
   }
-  void setTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerPropertyType,
+  void setTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind,
                         void *value) override {
     if (id == kKrPlatformPlayerTrackPropertyEnabled) tracks[index].enabled = *static_cast<bool *>(value);
   }
-  void getTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerPropertyType,
+  void reserved1() override {}
+  void reserved2() override {}
+  void getTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind,
                         void *value) override {
     const Track &track = tracks[index];
     switch (id) {
