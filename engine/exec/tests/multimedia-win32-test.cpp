@@ -271,6 +271,9 @@ class DSPlayerWin32Test : public PlayerWin32Test {
   void openSound(const char *name) {
     platform = KrWin32DSPlayerCreate();
     ASSERT_NE(platform, nullptr);
+    open(name);
+  }
+  void open(const char *name) {
     KrAutoValue<__KrString> path(KrTestString((std::string(KR_PLAYER_SOUNDS) + "/" + name).c_str()));
     __KrString *value = path.get();
     platform->setProperty(kKrPlatformPlayerPropertyFilename, kKrPlatformPlayerValueKindString, &value);
@@ -338,6 +341,42 @@ TEST_F(DSPlayerWin32Test, AnEmptySelectionPlaysTheWholeSound) {
   }
   EXPECT_FALSE(platform->isPlaying());
   EXPECT_GE(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0)), 4900000u);
+}
+
+// Ten frames of 16 x 8 at 25 a second, shown in a child of the stack's
+// window; a step moves by one frame.
+TEST_F(DSPlayerWin32Test, AMovieShowsInAChildOfTheStackWindow) {
+  HWND stack_window = CreateWindowExA(0, "STATIC", "Stack", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                      nullptr, nullptr);
+  ASSERT_NE(stack_window, nullptr);
+  platform = KrWin32DSPlayerCreate();
+  ASSERT_NE(platform, nullptr);
+  ASSERT_TRUE(platform->attach(stack_window));
+  void *view = nullptr;
+  ASSERT_TRUE(platform->getNativeView(view));
+  EXPECT_EQ(GetParent(HWND(view)), stack_window);
+  open("frames.avi");
+  ASSERT_FALSE(get(kKrPlatformPlayerPropertyLoadError, kKrPlatformPlayerValueKindBool, true));
+  EXPECT_EQ(get(kKrPlatformPlayerPropertyMediaTypes, kKrPlatformPlayerValueKindMediaTypes, 0u),
+            uint32_t(kKrPlayerMediaVideo));
+  const KrRectangle bounds =
+      get(kKrPlatformPlayerPropertyMovieRect, kKrPlatformPlayerValueKindRectangle, KrRectangle{1, 2, 3, 4});
+  EXPECT_EQ(bounds.x, 0);
+  EXPECT_EQ(bounds.y, 0);
+  EXPECT_EQ(bounds.width, 16);
+  EXPECT_EQ(bounds.height, 8);
+  EXPECT_EQ(get(kKrPlatformPlayerPropertyDuration, kKrPlatformPlayerValueKindTime, uint64_t(0)), 4000000u);
+  platform->step(1);
+  EXPECT_EQ(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0)), 400000u);
+  platform->step(-1);
+  EXPECT_EQ(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(9)), 0u);
+  // Wine's mixer sets no output rectangle (E_NOTIMPL): the picture is not
+  // mirrored, and the setting says so.
+  set(kKrPlatformPlayerPropertyMirrored, kKrPlatformPlayerValueKindBool, true);
+  EXPECT_FALSE(get(kKrPlatformPlayerPropertyMirrored, kKrPlatformPlayerValueKindBool, true));
+  platform->release();
+  platform = nullptr;
+  DestroyWindow(stack_window);
 }
 
 TEST_F(DSPlayerWin32Test, VolumesMapOntoSeventyDecibels) {
