@@ -112,15 +112,15 @@ class KrPlatformPlayer {
   // Offscreen: the current frame at the size; false when there is none.
   virtual bool lockBitmap(KrRectangle device_rect, KrImageBitmap *&r_bitmap) = 0;
   virtual void unlockBitmap(KrImageBitmap *bitmap) = 0;
-  // The value points at the form its type names; a get of an id the
+  // The value points at the form its kind names; a get of an id the
   // platform does not know leaves it as the caller set it.
-  virtual void setProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind type, void *value) = 0;
-  virtual void getProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind type, void *value) = 0;
+  virtual void setProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind kind, void *value) = 0;
+  virtual void getProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind kind, void *value) = 0;
   virtual void countTracks(uint32_t &r_count) = 0;
   virtual bool findTrackWithId(uint32_t id, uint32_t &r_index) = 0;
-  virtual void setTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind type,
+  virtual void setTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind kind,
                                 void *value) = 0;
-  virtual void getTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind type,
+  virtual void getTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind kind,
                                 void *value) = 0;
   // No caller; kept so that the table keeps its order.
   virtual void reserved1() = 0;

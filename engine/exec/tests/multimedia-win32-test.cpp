@@ -343,6 +343,36 @@ TEST_F(DSPlayerWin32Test, AnEmptySelectionPlaysTheWholeSound) {
   EXPECT_GE(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0)), 4900000u);
 }
 
+// Looping a selection plays it again from its start, never before it.
+TEST_F(DSPlayerWin32Test, ALoopedSelectionRestartsAtItsStart) {
+  KR_NEEDS_SOUND_DEVICE();
+  openSound("tone.wav");
+  set(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerValueKindTime, uint64_t(2000000));
+  set(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerValueKindTime, uint64_t(3000000));
+  set(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerValueKindBool, true);
+  set(kKrPlatformPlayerPropertyLoop, kKrPlatformPlayerValueKindBool, true);
+  // The position lay before the selection, and jumped to its start.
+  EXPECT_EQ(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0)), 2000000u);
+  platform->start(1.0);
+  uint64_t latest = 0, earliest = UINT64_MAX;
+  bool went_back = false;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 800) {
+    MSG event;
+    while (PeekMessageW(&event, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&event);
+    const uint64_t now = get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0));
+    went_back = went_back || now < latest;
+    earliest = std::min(earliest, now);
+    latest = now;
+    Sleep(10);
+  }
+  EXPECT_TRUE(went_back);
+  EXPECT_GE(earliest, 2000000u);
+  EXPECT_TRUE(platform->isPlaying());
+  platform->stop();
+  EXPECT_FALSE(platform->isPlaying());
+}
+
 // Ten frames of 16 x 8 at 25 a second, shown in a child of the stack's
 // window; a step moves by one frame.
 TEST_F(DSPlayerWin32Test, AMovieShowsInAChildOfTheStackWindow) {
