@@ -287,7 +287,9 @@ bool KrPlayer::prepare(__KrString *) {
   if (isPrepared()) return true;
   if (!isOpen()) return false;
   if (m_platform == nullptr && !KrPlatformPlayerCreate(m_platform_kind, m_platform)) return false;
-  if (!m_platform->attach(KrModeGetStackWindowHandle(getStack(), nullptr))) return false;
+  KrStack *stack = getStack();
+  if (!m_platform->attach(KrModeGetStackWindowHandle(stack, stack != nullptr ? stack->getWindow() : nullptr)))
+    return false;
   __KrString *resolved = nullptr;
   const bool found = resolveFileName(m_file_name, resolved);
   KrValueRelease(m_resolved_name);

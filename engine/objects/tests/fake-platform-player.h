@@ -30,6 +30,8 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
   static inline uint64_t movie_duration = 5000;
   static inline std::vector<Track> movie_tracks;
   static inline KrFakePlatformPlayer *last = nullptr;
+  // The window the last fake was attached to.
+  static inline void *attached_to = nullptr;
   // The view the fakes report, none unless a test gives one.
   static inline void *native_view = nullptr;
   // The frame an offscreen draw locks, none unless a test gives one.
@@ -59,6 +61,7 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     movie_duration = 5000;
     movie_tracks.clear();
     native_view = nullptr;
+    attached_to = nullptr;
     frame = nullptr;
   }
   static std::string Calls() {
@@ -71,7 +74,10 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     r_view = native_view;
     return native_view != nullptr;
   }
-  bool attach(void *) override { return !refuses_attach; }
+  bool attach(void *parent) override {
+    attached_to = parent;
+    return !refuses_attach;
+  }
   bool isPlaying() override { return playing; }
   void start(double rate) override {
     calls.push_back("start " + Number(rate));
