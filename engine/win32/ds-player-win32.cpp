@@ -686,7 +686,9 @@ void KrWin32DSPlayer::getProperty(KrPlatformPlayerProperty id, KrPlatformPlayerV
 }
 
 // The end, or an abort, stops the player or, looping, plays it again. The
-// control may let the player go on hearing of the end, so it is held here.
+// markers passed since the last tick are reported first: the end comes
+// between two ticks, and a callback near it would be lost. The control may
+// let the player go on hearing of the end, so it is held here.
 void KrWin32DSPlayer::graphEventStep() {
   retain();
   LONG code;
@@ -694,6 +696,7 @@ void KrWin32DSPlayer::graphEventStep() {
   while (m_events && m_events->GetEvent(&code, &first, &second, 0) == S_OK) {
     m_events->FreeEventParams(code, first, second);
     if (code != EC_COMPLETE && code != EC_USERABORT && code != EC_ERRORABORT) continue;
+    timerStep();
     m_state = kStopped;
     if (m_looping) {
       play();

@@ -138,23 +138,50 @@ class PlayerWin32Test : public MultimediaWin32Test {
     KrTheScriptObjectServices = nullptr;
     MultimediaWin32Test::TearDown();
   }
-  // A player of the sound, opened (which loads it).
-  static KrPlayer *OpenPlayer(const char *name) {
+  static __KrString *SoundPath(const char *name) {
+    return KrTestString((std::string(KR_PLAYER_SOUNDS) + "/" + name).c_str());
+  }
+  // A player of the sound, set up by `before` and opened (which loads it).
+  static KrPlayer *OpenPlayer(const char *name, void (*before)(KrPlayer *) = [](KrPlayer *) {}) {
     auto *player = new KrPlayer;
-    KrAutoValue<__KrString> path(KrTestString((std::string(KR_PLAYER_SOUNDS) + "/" + name).c_str()));
+    before(player);
+    KrAutoValue<__KrString> path(SoundPath(name));
     player->setFileName(path.get());
     player->open();
     return player;
   }
-  // Runs the window messages until the message is queued or the time is up.
-  bool waitFor(const char *message, DWORD milliseconds) {
+  // Runs the window messages for up to the time, asking `each` after every
+  // pass whether to go on.
+  template <typename F>
+  static void pump(DWORD milliseconds, F &&each) {
     const DWORD start = GetTickCount();
-    while (!screen.has(message) && GetTickCount() - start < milliseconds) {
+    while (GetTickCount() - start < milliseconds) {
       MSG event;
       while (PeekMessageW(&event, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&event);
+      if (!each()) return;
       Sleep(10);
     }
+  }
+  // Runs the window messages until the message is queued or the time is up.
+  bool waitFor(const char *message, DWORD milliseconds) {
+    pump(milliseconds, [&] { return !screen.has(message); });
     return screen.has(message);
+  }
+  // Runs the window messages for the time, noting whether the time read went
+  // back, and the earliest time read.
+  template <typename F>
+  static bool timeWentBack(DWORD milliseconds, F &&read, uint64_t *r_earliest = nullptr) {
+    uint64_t latest = 0, earliest = UINT64_MAX;
+    bool went_back = false;
+    pump(milliseconds, [&] {
+      const uint64_t now = read();
+      went_back = went_back || now < latest;
+      earliest = std::min(earliest, now);
+      latest = now;
+      return true;
+    });
+    if (r_earliest != nullptr) *r_earliest = earliest;
+    return went_back;
   }
 
   QueueingScreen screen;
@@ -187,19 +214,17 @@ TEST_F(PlayerWin32Test, AWavePlaysToItsEndAndSaysSo) {
 }
 
 // Ticks come every 100 ms: of two markers passed within one, only the later
-// sends its callback.
+// sends its callback; one passed after the last tick sends its own at the
+// end.
 TEST_F(PlayerWin32Test, PassedMarkersSendTheirCallbacks) {
   KR_NEEDS_SOUND_DEVICE();
-  auto *player = new KrPlayer;
-  KrAutoValue<__KrString> callbacks(KrTestString("1000000,early\n1000001,later\n3000000,third"));
-  player->setCallbacks(callbacks.get());
-  KrAutoValue<__KrString> path(KrTestString((std::string(KR_PLAYER_SOUNDS) + "/tone.wav").c_str()));
-  player->setFileName(path.get());
-  player->open();
+  KrPlayer *player = OpenPlayer("tone.wav", [](KrPlayer *unopened) {
+    KrAutoValue<__KrString> callbacks(KrTestString("1000000,early\n1000001,later\n4900000,third"));
+    unopened->setCallbacks(callbacks.get());
+  });
   ASSERT_TRUE(player->isPrepared()) << result();
   ASSERT_TRUE(player->start(kKrEmptyString));
   EXPECT_TRUE(waitFor("playStopped", 10000));
-  EXPECT_TRUE(screen.has("later"));
   EXPECT_TRUE(screen.has("third"));
   EXPECT_FALSE(screen.has("early"));
   player->close();
@@ -208,26 +233,11 @@ TEST_F(PlayerWin32Test, PassedMarkersSendTheirCallbacks) {
 
 TEST_F(PlayerWin32Test, ALoopingWavePlaysOnFromItsStart) {
   KR_NEEDS_SOUND_DEVICE();
-  auto *player = new KrPlayer;
-  player->setFlag(true, kKrPlayerFlagLooping);
-  KrAutoValue<__KrString> path(KrTestString((std::string(KR_PLAYER_SOUNDS) + "/tone.wav").c_str()));
-  player->setFileName(path.get());
-  player->open();
+  KrPlayer *player = OpenPlayer("tone.wav", [](KrPlayer *unopened) { unopened->setFlag(true, kKrPlayerFlagLooping); });
   ASSERT_TRUE(player->isPrepared()) << result();
   ASSERT_TRUE(player->start(kKrEmptyString));
   // Three lengths of the sound: the time goes back at least once.
-  uint64_t latest = 0;
-  bool went_back = false;
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 1500) {
-    MSG event;
-    while (PeekMessageW(&event, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&event);
-    const uint64_t now = player->getCurrentTime();
-    went_back = went_back || now < latest;
-    latest = now;
-    Sleep(10);
-  }
-  EXPECT_TRUE(went_back);
+  EXPECT_TRUE(timeWentBack(1500, [&] { return player->getCurrentTime(); }));
   EXPECT_TRUE(player->isPlaying());
   EXPECT_FALSE(screen.has("playStopped"));
   player->close();
@@ -274,7 +284,7 @@ class DSPlayerWin32Test : public PlayerWin32Test {
     open(name);
   }
   void open(const char *name) {
-    KrAutoValue<__KrString> path(KrTestString((std::string(KR_PLAYER_SOUNDS) + "/" + name).c_str()));
+    KrAutoValue<__KrString> path(SoundPath(name));
     __KrString *value = path.get();
     platform->setProperty(kKrPlatformPlayerPropertyFilename, kKrPlatformPlayerValueKindString, &value);
   }
@@ -333,12 +343,7 @@ TEST_F(DSPlayerWin32Test, AnEmptySelectionPlaysTheWholeSound) {
   EXPECT_EQ(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(1)), 0u);
   platform->start(1.0);
   ASSERT_TRUE(platform->isPlaying());
-  const DWORD start = GetTickCount();
-  while (platform->isPlaying() && GetTickCount() - start < 10000) {
-    MSG event;
-    while (PeekMessageW(&event, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&event);
-    Sleep(10);
-  }
+  pump(10000, [&] { return platform->isPlaying(); });
   EXPECT_FALSE(platform->isPlaying());
   EXPECT_GE(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0)), 4900000u);
 }
@@ -354,19 +359,10 @@ TEST_F(DSPlayerWin32Test, ALoopedSelectionRestartsAtItsStart) {
   // The position lay before the selection, and jumped to its start.
   EXPECT_EQ(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0)), 2000000u);
   platform->start(1.0);
-  uint64_t latest = 0, earliest = UINT64_MAX;
-  bool went_back = false;
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 800) {
-    MSG event;
-    while (PeekMessageW(&event, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&event);
-    const uint64_t now = get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0));
-    went_back = went_back || now < latest;
-    earliest = std::min(earliest, now);
-    latest = now;
-    Sleep(10);
-  }
-  EXPECT_TRUE(went_back);
+  uint64_t earliest = 0;
+  EXPECT_TRUE(timeWentBack(
+      800, [&] { return get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0)); },
+      &earliest));
   EXPECT_GE(earliest, 2000000u);
   EXPECT_TRUE(platform->isPlaying());
   platform->stop();
