@@ -297,6 +297,12 @@ class DSPlayerWin32Test : public PlayerWin32Test {
   void set(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind kind, T value) {
     platform->setProperty(id, kind, &value);
   }
+  // Plays only the selection from the start to the end.
+  void playSelection(uint64_t start, uint64_t end) {
+    set(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerValueKindTime, start);
+    set(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerValueKindTime, end);
+    set(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerValueKindBool, true);
+  }
   KrPlatformPlayer *platform = nullptr;
 };
 
@@ -337,9 +343,7 @@ TEST_F(DSPlayerWin32Test, ASoundHasNoPictureAndStaysWhereItIsPut) {
 TEST_F(DSPlayerWin32Test, AnEmptySelectionPlaysTheWholeSound) {
   KR_NEEDS_SOUND_DEVICE();
   openSound("tone.wav");
-  set(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerValueKindTime, uint64_t(3000000));
-  set(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerValueKindTime, uint64_t(3000000));
-  set(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerValueKindBool, true);
+  playSelection(3000000, 3000000);
   EXPECT_EQ(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(1)), 0u);
   platform->start(1.0);
   ASSERT_TRUE(platform->isPlaying());
@@ -352,9 +356,7 @@ TEST_F(DSPlayerWin32Test, AnEmptySelectionPlaysTheWholeSound) {
 TEST_F(DSPlayerWin32Test, ALoopedSelectionRestartsAtItsStart) {
   KR_NEEDS_SOUND_DEVICE();
   openSound("tone.wav");
-  set(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerValueKindTime, uint64_t(2000000));
-  set(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerValueKindTime, uint64_t(3000000));
-  set(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerValueKindBool, true);
+  playSelection(2000000, 3000000);
   set(kKrPlatformPlayerPropertyLoop, kKrPlatformPlayerValueKindBool, true);
   // The position lay before the selection, and jumped to its start.
   EXPECT_EQ(get(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, uint64_t(0)), 2000000u);
