@@ -7,7 +7,7 @@
 
 #include "engine/exec/multimedia.h"
 #include "engine/objects/audio-clip.h"
-#include "engine/win32/platform-player-win32.h"
+#include "engine/win32/ds-player-win32.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The platform's media player behind each player control: a reference-counted
-// object addressed by numbered properties with typed values, made by the
-// factory the platform installs, which reports back through five events.
+// object addressed by numbered settings with typed values, made by the
+// factory the platform installs, which reports back through three
+// notifications: a marker passed, the time moved, playback ended.
 #pragma once
 
 #include <cstdint>
@@ -49,18 +50,18 @@ enum KrPlatformPlayerTrackProperty : uint32_t {
 };
 
 // The form of the value a property's pointer points at.
-enum KrPlatformPlayerPropertyType : uint32_t {
-  kKrPlatformPlayerPropertyTypeBool = 1,           // bool
-  kKrPlatformPlayerPropertyTypeUInt16 = 2,         // uint16_t
-  kKrPlatformPlayerPropertyTypeUInt32 = 4,         // uint32_t
-  kKrPlatformPlayerPropertyTypeTime = 6,           // uint64_t
-  kKrPlatformPlayerPropertyTypeDouble = 8,         // double
-  kKrPlatformPlayerPropertyTypeRectangle = 9,      // KrRectangle
-  kKrPlatformPlayerPropertyTypeName = 11,          // __KrString *
-  kKrPlatformPlayerPropertyTypeString = 12,        // __KrString *
-  kKrPlatformPlayerPropertyTypeMediaTypes = 20,    // uint32_t bits
-  kKrPlatformPlayerPropertyTypeConstraints = 21,   // KrPlayerConstraints
-  kKrPlatformPlayerPropertyTypeMarkers = 24,       // KrPlatformPlayerMarkers
+enum KrPlatformPlayerValueKind : uint32_t {
+  kKrPlatformPlayerValueKindBool = 1,           // bool
+  kKrPlatformPlayerValueKindUInt16 = 2,         // uint16_t
+  kKrPlatformPlayerValueKindUInt32 = 4,         // uint32_t
+  kKrPlatformPlayerValueKindTime = 6,           // uint64_t
+  kKrPlatformPlayerValueKindDouble = 8,         // double
+  kKrPlatformPlayerValueKindRectangle = 9,      // KrRectangle
+  kKrPlatformPlayerValueKindName = 11,          // __KrString *
+  kKrPlatformPlayerValueKindString = 12,        // __KrString *
+  kKrPlatformPlayerValueKindMediaTypes = 20,    // uint32_t bits
+  kKrPlatformPlayerValueKindConstraints = 21,   // KrPlayerConstraints
+  kKrPlatformPlayerValueKindMarkers = 24,       // KrPlatformPlayerMarkers
 };
 
 // The bits of the media types a movie holds.
@@ -83,11 +84,19 @@ struct KrPlayerConstraints {
   float values[6];
 };
 
+// The operations stand in a fixed order (the destructor first, two reserved
+// ones last); a platform that lacks one answers false, zero or nothing.
 class KrPlatformPlayer {
  public:
-  KrPlatformPlayer() = default;
   KrPlatformPlayer(const KrPlatformPlayer &) = delete;
   KrPlatformPlayer &operator=(const KrPlatformPlayer &) = delete;
+
+  void retain() { m_references += 1; }
+  // The last release destroys the player.
+  void release() {
+    if (--m_references == 0) delete this;
+  }
+
   virtual ~KrPlatformPlayer() = default;
 
   // The view the control hosts as its native layer; false without one.
@@ -103,20 +112,24 @@ class KrPlatformPlayer {
   // Offscreen: the current frame at the size; false when there is none.
   virtual bool lockBitmap(KrRectangle device_rect, KrImageBitmap *&r_bitmap) = 0;
   virtual void unlockBitmap(KrImageBitmap *bitmap) = 0;
-  // The value points at the form its type names; a get of an id the
+  // The value points at the form its kind names; a get of an id the
   // platform does not know leaves it as the caller set it.
-  virtual void setProperty(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, void *value) = 0;
-  virtual void getProperty(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, void *value) = 0;
+  virtual void setProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind kind, void *value) = 0;
+  virtual void getProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind kind, void *value) = 0;
   virtual void countTracks(uint32_t &r_count) = 0;
   virtual bool findTrackWithId(uint32_t id, uint32_t &r_index) = 0;
-  virtual void setTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerPropertyType type,
+  virtual void setTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind kind,
                                 void *value) = 0;
-  virtual void getTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerPropertyType type,
+  virtual void getTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind kind,
                                 void *value) = 0;
+  // No caller; kept so that the table keeps its order.
+  virtual void reserved1() = 0;
+  virtual void reserved2() = 0;
+
+ protected:
+  KrPlatformPlayer() = default;
 
  private:
-  friend void KrPlatformPlayerRetain(KrPlatformPlayer *player);
-  friend void KrPlatformPlayerRelease(KrPlatformPlayer *player);
   uint32_t m_references = 1;
 };
 
@@ -135,19 +148,16 @@ extern KrPlatformPlayerFactory KrThePlatformPlayerFactory;
 KrPlatformPlayerFactory KrObjectsNoPlatformPlayers();
 
 bool KrPlatformPlayerCreate(uint8_t kind, KrPlatformPlayer *&r_player);
-void KrPlatformPlayerRetain(KrPlatformPlayer *player);
-// The last release destroys the player.
-void KrPlatformPlayerRelease(KrPlatformPlayer *player);
 const char *KrPlatformPlayerVersion();
 
-// What a platform player reports; the time is the marker's for a marker.
-enum KrPlatformPlayerEvent : uint32_t {
-  kKrPlatformPlayerEventFrameChanged,
-  kKrPlatformPlayerEventMarkerReached,
-  kKrPlatformPlayerEventCurrentTimeChanged,
-  kKrPlatformPlayerEventFinished,
-  kKrPlatformPlayerEventStateChanged,
-};
-// Hands the event to the player control whose platform player this is;
-// nothing happens when no control has it.
-void KrPlatformPlayerNotify(KrPlatformPlayer *source, KrPlatformPlayerEvent event, uint64_t time);
+// What a platform player reports, on the main thread. Each goes to the player
+// control whose platform player it is, and does nothing when none has it
+// (the control may be gone already).
+class KrPlayer;
+KrPlayer *KrPlatformPlayerFindControl(KrPlatformPlayer *platform);
+// The control sends the callbacks of the marker at that time.
+void KrPlatformPlayerNotifyMarker(KrPlatformPlayer *platform, uint64_t time);
+// The control redraws its controller and posts "currentTimeChanged".
+void KrPlatformPlayerNotifyCurrentTimeChanged(KrPlatformPlayer *platform);
+// The control wakes the wait, redraws and posts "playStopped".
+void KrPlatformPlayerNotifyFinished(KrPlatformPlayer *platform);

@@ -69,7 +69,7 @@ void KrPlayer::parseCallbacks() {
   if (!complete || KrStringIsEmpty(m_file_name)) return;
   std::vector<uint64_t> times;
   for (const KrPlayerCallback &callback : table) times.push_back(callback.time);
-  setPlatform(kKrPlatformPlayerPropertyMarkers, kKrPlatformPlayerPropertyTypeMarkers,
+  setPlatform(kKrPlatformPlayerPropertyMarkers, kKrPlatformPlayerValueKindMarkers,
               KrPlatformPlayerMarkers{times.data(), uint32_t(times.size())});
 }
 

@@ -40,7 +40,7 @@ KrPlayerControllerLayout KrPlayer::getControllerLayout() {
   layout.start = m_start_time;
   layout.end = m_end_time;
   layout.loaded =
-      isLoaded() ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyLoadedTime, kKrPlatformPlayerPropertyTypeTime, 0) : 0;
+      isLoaded() ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyLoadedTime, kKrPlatformPlayerValueKindTime, 0) : 0;
   layout.loudness = m_loudness;
   layout.has_platform = m_platform != nullptr;
   layout.show_selection = getFlag(kKrPlayerFlagShowSelection);
@@ -104,7 +104,7 @@ void KrPlayer::controllerMouseDown() {
     case kKrPlayerPartStepForward: {
       const bool back = part == kKrPlayerPartStepBack;
       if (Held(kKrModifierControl) && !KrStringIsEmpty(m_file_name) && m_platform != nullptr) {
-        setPlatform(kKrPlatformPlayerPropertyPlayRate, kKrPlatformPlayerPropertyTypeDouble,
+        setPlatform(kKrPlatformPlayerPropertyPlayRate, kKrPlatformPlayerValueKindDouble,
                     back ? kRewindRate : kForwardRate);
       } else if (Held(kKrModifierOption) && !KrStringIsEmpty(m_file_name)) {
         setCurrentTime(back ? 0 : getDuration(), true);
@@ -250,7 +250,7 @@ void KrPlayer::scanTick() {
   if (m_tracked_part != kKrPlayerPartStepBack && m_tracked_part != kKrPlayerPartStepForward) return;
   const bool inside = (m_controller_state & kKrPlayerInsideTrackedStep) != 0;
   const double rate = !inside ? 0 : m_tracked_part == kKrPlayerPartStepBack ? -kScanRate : kScanRate;
-  setPlatform(kKrPlatformPlayerPropertyPlayRate, kKrPlatformPlayerPropertyTypeDouble, rate);
+  setPlatform(kKrPlatformPlayerPropertyPlayRate, kKrPlatformPlayerValueKindDouble, rate);
 }
 
 void KrPlayer::controllerMouseUp() {

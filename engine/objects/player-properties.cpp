@@ -55,7 +55,7 @@ struct KrPlayerProperties {
     const bool looping = Slot<bool>(storage);
     if (!player->changeFlag(looping, kKrPlayerFlagLooping)) return;
     if (player->isLoaded())
-      player->setPlatform(kKrPlatformPlayerPropertyLoop, kKrPlatformPlayerPropertyTypeBool, looping);
+      player->setPlatform(kKrPlatformPlayerPropertyLoop, kKrPlatformPlayerValueKindBool, looping);
     player->redrawIfOpen();
   }
   static void SetAlwaysBuffer(KrExecContext &, void *target, void *storage) {
@@ -85,13 +85,13 @@ struct KrPlayerProperties {
     KrPlayer *player = Of(target);
     const bool shown = Slot<bool>(storage);
     if (player->changeFlag(shown, kKrPlayerFlagShowSelection) && player->isLoaded())
-      player->setPlatform(kKrPlatformPlayerPropertyShowSelection, kKrPlatformPlayerPropertyTypeBool, shown);
+      player->setPlatform(kKrPlatformPlayerPropertyShowSelection, kKrPlatformPlayerValueKindBool, shown);
   }
   static void SetMirrored(KrExecContext &, void *target, void *storage) {
     KrPlayer *player = Of(target);
     const bool mirrored = Slot<bool>(storage);
     if (player->changeFlag(mirrored, kKrPlayerFlagMirrored) && player->isLoaded())
-      player->setPlatform(kKrPlatformPlayerPropertyMirrored, kKrPlatformPlayerPropertyTypeBool, mirrored);
+      player->setPlatform(kKrPlatformPlayerPropertyMirrored, kKrPlatformPlayerValueKindBool, mirrored);
   }
 
   static void GetCurrentTime(KrExecContext &, void *target, void *storage) {
@@ -106,7 +106,7 @@ struct KrPlayerProperties {
     KrPlayer *player = Of(target);
     Slot<double>(storage) =
         player->isLoaded()
-            ? double(player->getPlatform<uint64_t>(kKrPlatformPlayerPropertyLoadedTime, kKrPlatformPlayerPropertyTypeTime, 0))
+            ? double(player->getPlatform<uint64_t>(kKrPlatformPlayerPropertyLoadedTime, kKrPlatformPlayerValueKindTime, 0))
             : 0;
   }
   static void GetDuration(KrExecContext &, void *target, void *storage) {
@@ -177,7 +177,7 @@ struct KrPlayerProperties {
     KrPlayer *player = Of(target);
     if (player->isPrepared())
       player->m_loudness =
-          player->getPlatform(kKrPlatformPlayerPropertyVolume, kKrPlatformPlayerPropertyTypeUInt16, player->m_loudness);
+          player->getPlatform(kKrPlatformPlayerPropertyVolume, kKrPlatformPlayerValueKindUInt16, player->m_loudness);
     Slot<uint32_t>(storage) = player->m_loudness;
   }
   static void SetLoudness(KrExecContext &, void *target, void *storage) {
@@ -196,7 +196,7 @@ struct KrPlayerProperties {
   static void GetSound(KrExecContext &, void *target, void *storage) {
     KrPlayer *player = Of(target);
     double &field = Sound(player, kWhich);
-    if (player->isPrepared()) field = player->getPlatform(kSoundIds[kWhich], kKrPlatformPlayerPropertyTypeDouble, field);
+    if (player->isPrepared()) field = player->getPlatform(kSoundIds[kWhich], kKrPlatformPlayerValueKindDouble, field);
     Slot<double>(storage) = field;
   }
   template <int kWhich>
@@ -205,7 +205,7 @@ struct KrPlayerProperties {
     const double value = std::min(Slot<double>(storage), 100.0);
     double &field = Sound(player, kWhich);
     field = kWhich == 2 ? std::max(value, -100.0) : value;
-    if (player->isPrepared()) player->setPlatform(kSoundIds[kWhich], kKrPlatformPlayerPropertyTypeDouble, field);
+    if (player->isPrepared()) player->setPlatform(kSoundIds[kWhich], kKrPlatformPlayerValueKindDouble, field);
   }
 
   static void GetFormattedHeight(KrExecContext &, void *target, void *storage) {
@@ -223,35 +223,35 @@ struct KrPlayerProperties {
   static void GetStatus(KrExecContext &, void *target, void *storage) { Slot<uint32_t>(storage) = Of(target)->getStatus(); }
   static void GetMediaTypes(KrExecContext &, void *target, void *storage) {
     Slot<uint32_t>(storage) =
-        Of(target)->getPlatform<uint32_t>(kKrPlatformPlayerPropertyMediaTypes, kKrPlatformPlayerPropertyTypeMediaTypes, 0);
+        Of(target)->getPlatform<uint32_t>(kKrPlatformPlayerPropertyMediaTypes, kKrPlatformPlayerValueKindMediaTypes, 0);
   }
 
   // Panorama values: 0 without a platform player.
   static void GetNode(KrExecContext &, void *target, void *storage) {
     Slot<uint32_t>(storage) =
-        Of(target)->getPlatform<uint16_t>(kKrPlatformPlayerPropertyQTVRNode, kKrPlatformPlayerPropertyTypeUInt16, 0);
+        Of(target)->getPlatform<uint16_t>(kKrPlatformPlayerPropertyQTVRNode, kKrPlatformPlayerValueKindUInt16, 0);
   }
   static void SetNode(KrExecContext &, void *target, void *storage) {
     KrPlayer *player = Of(target);
     if (player->m_platform == nullptr) return;
-    player->setPlatform(kKrPlatformPlayerPropertyQTVRNode, kKrPlatformPlayerPropertyTypeUInt16,
+    player->setPlatform(kKrPlatformPlayerPropertyQTVRNode, kKrPlatformPlayerValueKindUInt16,
                         uint16_t(Slot<uint32_t>(storage)));
     player->redrawIfOpen();
   }
   template <KrPlatformPlayerProperty kId>
   static void GetAngle(KrExecContext &, void *target, void *storage) {
-    Slot<double>(storage) = Of(target)->getPlatform(kId, kKrPlatformPlayerPropertyTypeDouble, 0.0);
+    Slot<double>(storage) = Of(target)->getPlatform(kId, kKrPlatformPlayerValueKindDouble, 0.0);
   }
   template <KrPlatformPlayerProperty kId>
   static void SetAngle(KrExecContext &, void *target, void *storage) {
     KrPlayer *player = Of(target);
     if (player->m_platform == nullptr) return;
-    player->setPlatform(kId, kKrPlatformPlayerPropertyTypeDouble, Slot<double>(storage));
+    player->setPlatform(kId, kKrPlatformPlayerValueKindDouble, Slot<double>(storage));
     if (player->isOffscreen()) player->redrawIfOpen();
   }
   static void GetConstraints(KrExecContext &, void *target, void *storage) {
     Slot<KrPlayerConstraints>(storage) = Of(target)->getPlatform(
-        kKrPlatformPlayerPropertyQTVRConstraints, kKrPlatformPlayerPropertyTypeConstraints, KrPlayerConstraints{});
+        kKrPlatformPlayerPropertyQTVRConstraints, kKrPlatformPlayerValueKindConstraints, KrPlayerConstraints{});
   }
 
   // Tracks, one line each: id, name, offset and duration.
@@ -261,7 +261,7 @@ struct KrPlayerProperties {
     return count;
   }
   template <typename T>
-  static T Track(KrPlayer *player, uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerPropertyType type,
+  static T Track(KrPlayer *player, uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind type,
                  T value) {
     player->m_platform->getTrackProperty(index, id, type, &value);
     return value;
@@ -277,15 +277,15 @@ struct KrPlayerProperties {
     bool made = KrListCreateMutable('\n', list.out());
     for (uint32_t i = 0; made && i < count; ++i) {
       KrAutoValue<__KrString> name(Track<__KrString *>(player, i, kKrPlatformPlayerTrackPropertyName,
-                                                       kKrPlatformPlayerPropertyTypeName, nullptr));
+                                                       kKrPlatformPlayerValueKindName, nullptr));
       made = KrListAppendFormat(list.get(), "%u,%@,%u,%u",
                                 Track<uint32_t>(player, i, kKrPlatformPlayerTrackPropertyId,
-                                                kKrPlatformPlayerPropertyTypeUInt32, 0),
+                                                kKrPlatformPlayerValueKindUInt32, 0),
                                 name.get() != nullptr ? name.get() : kKrEmptyString,
                                 Track<uint32_t>(player, i, kKrPlatformPlayerTrackPropertyOffset,
-                                                kKrPlatformPlayerPropertyTypeUInt32, 0),
+                                                kKrPlatformPlayerValueKindUInt32, 0),
                                 Track<uint32_t>(player, i, kKrPlatformPlayerTrackPropertyDuration,
-                                                kKrPlatformPlayerPropertyTypeUInt32, 0));
+                                                kKrPlatformPlayerValueKindUInt32, 0));
     }
     if (!made || !KrListCopyAsString(list.get(), Slot<__KrString *>(storage))) context.dropErrorAndFail();
   }
@@ -296,9 +296,9 @@ struct KrPlayerProperties {
     const uint32_t count = TrackCount(player);
     std::vector<int32_t> ids;
     for (uint32_t i = 0; i < count; ++i) {
-      if (Track<bool>(player, i, kKrPlatformPlayerTrackPropertyEnabled, kKrPlatformPlayerPropertyTypeBool, false))
+      if (Track<bool>(player, i, kKrPlatformPlayerTrackPropertyEnabled, kKrPlatformPlayerValueKindBool, false))
         ids.push_back(int32_t(
-            Track<uint32_t>(player, i, kKrPlatformPlayerTrackPropertyId, kKrPlatformPlayerPropertyTypeUInt32, 0)));
+            Track<uint32_t>(player, i, kKrPlatformPlayerTrackPropertyId, kKrPlatformPlayerValueKindUInt32, 0)));
     }
     if (ids.empty() || !KrMemoryNewArray(uint32_t(ids.size()), list.elements)) return;
     list.count = uint32_t(ids.size());
@@ -311,7 +311,7 @@ struct KrPlayerProperties {
     const uint32_t count = TrackCount(player);
     for (uint32_t i = 0; i < count; ++i) {
       bool enabled = false;
-      player->m_platform->setTrackProperty(i, kKrPlatformPlayerTrackPropertyEnabled, kKrPlatformPlayerPropertyTypeBool,
+      player->m_platform->setTrackProperty(i, kKrPlatformPlayerTrackPropertyEnabled, kKrPlatformPlayerValueKindBool,
                                            &enabled);
     }
     for (uint32_t i = 0; i < std::min(list.count, count); ++i) {
@@ -320,16 +320,16 @@ struct KrPlayerProperties {
       if (!player->m_platform->findTrackWithId(uint32_t(list.elements[i]), index)) return;
       bool enabled = true;
       player->m_platform->setTrackProperty(index, kKrPlatformPlayerTrackPropertyEnabled,
-                                           kKrPlatformPlayerPropertyTypeBool, &enabled);
+                                           kKrPlatformPlayerValueKindBool, &enabled);
     }
-    player->fitToMovie(player->getPlatform(kKrPlatformPlayerPropertyMovieRect, kKrPlatformPlayerPropertyTypeRectangle,
+    player->fitToMovie(player->getPlatform(kKrPlatformPlayerPropertyMovieRect, kKrPlatformPlayerValueKindRectangle,
                                            KrRectangle{0, 0, 0, 0}));
   }
 };
 
 KrRectangle KrPlayer::getFormattedRect() {
   if (!isPrepared()) return {0, 0, m_formatted_width, m_formatted_height};
-  KrRectangle movie = getPlatform(kKrPlatformPlayerPropertyMovieRect, kKrPlatformPlayerPropertyTypeRectangle,
+  KrRectangle movie = getPlatform(kKrPlatformPlayerPropertyMovieRect, kKrPlatformPlayerValueKindRectangle,
                                   KrRectangle{0, 0, 0, 0});
   int32_t height = movie.height, width = movie.width;
   if (getFlag(kKrPlayerFlagShowController)) height += kKrPlayerControllerHeight;

@@ -42,13 +42,6 @@ bool KrPlatformPlayerCreate(uint8_t kind, KrPlatformPlayer *&r_player) {
   return KrThePlatformPlayerFactory.create(kind, r_player) && r_player != nullptr;
 }
 
-void KrPlatformPlayerRetain(KrPlatformPlayer *player) { player->m_references += 1; }
-
-void KrPlatformPlayerRelease(KrPlatformPlayer *player) {
-  if (player == nullptr) return;
-  if (--player->m_references == 0) delete player;
-}
-
 const char *KrPlatformPlayerVersion() { return KrThePlatformPlayerFactory.version(); }
 
 namespace {
@@ -63,15 +56,6 @@ void ForEachPlayer(F &&each) {
     if (!each(player)) return;
     at = std::move(next);
   }
-}
-
-KrPlayer *FindPlayerOf(KrPlatformPlayer *platform) {
-  KrPlayer *found = nullptr;
-  ForEachPlayer([&](KrPlayer *player) {
-    if (player->getPlatformPlayer() == platform) found = player;
-    return found == nullptr;
-  });
-  return found;
 }
 
 void PingWait() { KrTheScreen->pingWait(); }
@@ -89,30 +73,29 @@ bool BeginsWithAny(__KrString *text, const char *const *prefixes, size_t count) 
 
 }  // namespace
 
-void KrPlatformPlayerNotify(KrPlatformPlayer *source, KrPlatformPlayerEvent event, uint64_t time) {
-  KrPlayer *player = FindPlayerOf(source);
+KrPlayer *KrPlatformPlayerFindControl(KrPlatformPlayer *platform) {
+  KrPlayer *found = nullptr;
+  ForEachPlayer([&](KrPlayer *player) {
+    if (player->getPlatformPlayer() == platform) found = player;
+    return found == nullptr;
+  });
+  return found;
+}
+
+void KrPlatformPlayerNotifyMarker(KrPlatformPlayer *platform, uint64_t time) {
+  if (KrPlayer *player = KrPlatformPlayerFindControl(platform)) player->fireCallbacks(time);
+}
+
+void KrPlatformPlayerNotifyCurrentTimeChanged(KrPlatformPlayer *platform) {
+  if (KrPlayer *player = KrPlatformPlayerFindControl(platform)) player->timeChanged();
+}
+
+void KrPlatformPlayerNotifyFinished(KrPlatformPlayer *platform) {
+  KrPlayer *player = KrPlatformPlayerFindControl(platform);
   if (player == nullptr) return;
-  switch (event) {
-    case kKrPlatformPlayerEventFrameChanged:
-      player->layerRedrawAll();
-      PingWait();
-      break;
-    case kKrPlatformPlayerEventMarkerReached:
-      player->fireCallbacks(time);
-      break;
-    case kKrPlatformPlayerEventCurrentTimeChanged:
-      player->timeChanged();
-      break;
-    case kKrPlatformPlayerEventFinished:
-      PingWait();
-      player->layerRedrawAll();
-      player->finished();
-      break;
-    case kKrPlatformPlayerEventStateChanged:
-      PingWait();
-      player->layerRedrawAll();
-      break;
-  }
+  PingWait();
+  player->layerRedrawAll();
+  player->finished();
 }
 
 KrPlayer::KrPlayer() {
@@ -181,7 +164,7 @@ void KrPlayer::releasePlatform() {
   if (m_platform == nullptr) return;
   KrPlatformPlayer *platform = m_platform;
   m_platform = nullptr;
-  KrPlatformPlayerRelease(platform);
+  platform->release();
 }
 
 bool KrPlayer::isLoaded() const { return m_platform != nullptr && !KrStringIsEmpty(m_file_name); }
@@ -304,33 +287,35 @@ bool KrPlayer::prepare(__KrString *) {
   if (isPrepared()) return true;
   if (!isOpen()) return false;
   if (m_platform == nullptr && !KrPlatformPlayerCreate(m_platform_kind, m_platform)) return false;
-  if (!m_platform->attach(KrModeGetStackWindowHandle(getStack(), nullptr))) return false;
+  KrStack *stack = getStack();
+  if (!m_platform->attach(KrModeGetStackWindowHandle(stack, stack != nullptr ? stack->getWindow() : nullptr)))
+    return false;
   __KrString *resolved = nullptr;
   const bool found = resolveFileName(m_file_name, resolved);
   KrValueRelease(m_resolved_name);
   m_resolved_name = resolved != nullptr ? resolved : KrValueRetain(kKrEmptyString);
   const bool url = BeginsWithAny(m_resolved_name, kUrlSchemes, std::size(kUrlSchemes));
   setPlatform(url ? kKrPlatformPlayerPropertyURL : kKrPlatformPlayerPropertyFilename,
-              kKrPlatformPlayerPropertyTypeString, m_resolved_name);
+              kKrPlatformPlayerValueKindString, m_resolved_name);
   if (KrStringIsEmpty(m_file_name)) return true;
-  const KrRectangle movie = getPlatform(kKrPlatformPlayerPropertyMovieRect, kKrPlatformPlayerPropertyTypeRectangle,
+  const KrRectangle movie = getPlatform(kKrPlatformPlayerPropertyMovieRect, kKrPlatformPlayerValueKindRectangle,
                                         KrRectangle{0, 0, 0, 0});
-  if (!found || getPlatform(kKrPlatformPlayerPropertyLoadError, kKrPlatformPlayerPropertyTypeBool, false)) {
+  if (!found || getPlatform(kKrPlatformPlayerPropertyLoadError, kKrPlatformPlayerValueKindBool, false)) {
     SetResult(kNoMovie);
     return false;
   }
   fitToMovie(movie);
-  setPlatform(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerPropertyTypeTime, m_remembered_time);
-  setPlatform(kKrPlatformPlayerPropertyLoop, kKrPlatformPlayerPropertyTypeBool, getFlag(kKrPlayerFlagLooping));
-  setPlatform(kKrPlatformPlayerPropertyShowSelection, kKrPlatformPlayerPropertyTypeBool,
+  setPlatform(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, m_remembered_time);
+  setPlatform(kKrPlatformPlayerPropertyLoop, kKrPlatformPlayerValueKindBool, getFlag(kKrPlayerFlagLooping));
+  setPlatform(kKrPlatformPlayerPropertyShowSelection, kKrPlatformPlayerValueKindBool,
               getFlag(kKrPlayerFlagShowSelection));
-  setPlatform(kKrPlatformPlayerPropertyMirrored, kKrPlatformPlayerPropertyTypeBool, getFlag(kKrPlayerFlagMirrored));
+  setPlatform(kKrPlatformPlayerPropertyMirrored, kKrPlatformPlayerValueKindBool, getFlag(kKrPlayerFlagMirrored));
   m_play_rate = 0;
   syncSelection(false);
-  setPlatform(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerPropertyTypeBool,
+  setPlatform(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerValueKindBool,
               getFlag(kKrPlayerFlagPlaySelection));
   parseCallbacks();
-  setPlatform(kKrPlatformPlayerPropertyOffscreen, kKrPlatformPlayerPropertyTypeBool,
+  setPlatform(kKrPlatformPlayerPropertyOffscreen, kKrPlatformPlayerValueKindBool,
               getFlag(kKrPlayerFlagAlwaysBuffer));
   redrawIfOpen();
   // Prepared first, so that a loudness set before the load reaches it.
@@ -382,9 +367,9 @@ bool KrPlayer::setPaused(bool paused) {
   if (m_platform == nullptr) return false;
   if (!paused) {
     const bool recording = (m_controller_state & kKrPlayerRecordingSelection) != 0;
-    setPlatform(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerPropertyTypeBool,
+    setPlatform(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerValueKindBool,
                 !recording && getFlag(kKrPlayerFlagPlaySelection));
-    m_play_rate = getPlatform(kKrPlatformPlayerPropertyPlayRate, kKrPlatformPlayerPropertyTypeDouble, 1.0);
+    m_play_rate = getPlatform(kKrPlatformPlayerPropertyPlayRate, kKrPlatformPlayerValueKindDouble, 1.0);
     m_platform->start(m_play_rate);
   } else {
     m_platform->stop();
@@ -400,7 +385,7 @@ bool KrPlayer::setPaused(bool paused) {
 void KrPlayer::applyPlayRate() {
   if (isLoaded()) {
     if (m_play_rate != 0) {
-      setPlatform(kKrPlatformPlayerPropertyPlayRate, kKrPlatformPlayerPropertyTypeDouble, m_play_rate);
+      setPlatform(kKrPlatformPlayerPropertyPlayRate, kKrPlatformPlayerValueKindDouble, m_play_rate);
       m_platform->start(m_play_rate);
     } else {
       m_platform->stop();
@@ -455,18 +440,18 @@ void KrPlayer::makeDisposable(__KrString *file, bool delete_file) {
 bool KrPlayer::isStopped() { return !isLoaded() || !m_platform->isPlaying(); }
 
 uint64_t KrPlayer::getDuration() {
-  return isLoaded() ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyDuration, kKrPlatformPlayerPropertyTypeTime, 0)
+  return isLoaded() ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyDuration, kKrPlatformPlayerValueKindTime, 0)
                     : 0;
 }
 
 uint64_t KrPlayer::getTimeScale() {
-  return isLoaded() ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyTimescale, kKrPlatformPlayerPropertyTypeTime, 0)
+  return isLoaded() ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyTimescale, kKrPlatformPlayerValueKindTime, 0)
                     : 0;
 }
 
 uint64_t KrPlayer::getCurrentTime() {
   return isLoaded()
-             ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerPropertyTypeTime, 0)
+             ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, 0)
              : 0;
 }
 
@@ -474,22 +459,22 @@ void KrPlayer::setCurrentTime(uint64_t time, bool notify) {
   time = std::min(time, getDuration());
   m_remembered_time = time;
   if (!isLoaded()) return;
-  setPlatform(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerPropertyTypeTime, time);
+  setPlatform(kKrPlatformPlayerPropertyCurrentTime, kKrPlatformPlayerValueKindTime, time);
   if (notify) timeChanged();
 }
 
 void KrPlayer::setPlaySelection(bool play) {
-  if (isLoaded()) setPlatform(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerPropertyTypeBool, play);
+  if (isLoaded()) setPlatform(kKrPlatformPlayerPropertyPlaySelection, kKrPlatformPlayerValueKindBool, play);
 }
 
 void KrPlayer::syncSelection(bool notify) {
   if (isLoaded()) {
-    const uint64_t start = getPlatform<uint64_t>(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerPropertyTypeTime, 0);
-    const uint64_t end = getPlatform<uint64_t>(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerPropertyTypeTime, 0);
+    const uint64_t start = getPlatform<uint64_t>(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerValueKindTime, 0);
+    const uint64_t end = getPlatform<uint64_t>(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerValueKindTime, 0);
     if (start != m_start_time || end != m_end_time) {
       const bool none = m_start_time == kKrPlayerNoTime || m_end_time == kKrPlayerNoTime;
-      setPlatform(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerPropertyTypeTime, none ? 0 : m_end_time);
-      setPlatform(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerPropertyTypeTime, none ? 0 : m_start_time);
+      setPlatform(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerValueKindTime, none ? 0 : m_end_time);
+      setPlatform(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerValueKindTime, none ? 0 : m_start_time);
       if (notify) sendState(KrNameSelectionChanged);
     }
   }
@@ -500,19 +485,19 @@ void KrPlayer::setStartTime(uint64_t time) {
   const uint64_t duration = getDuration();
   if (time != 0 && time > duration) time = duration;
   m_start_time = time;
-  if (isLoaded()) setPlatform(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerPropertyTypeTime, time);
+  if (isLoaded()) setPlatform(kKrPlatformPlayerPropertyStartTime, kKrPlatformPlayerValueKindTime, time);
 }
 
 void KrPlayer::pushEndTime() {
-  if (isLoaded()) setPlatform(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerPropertyTypeTime, m_end_time);
+  if (isLoaded()) setPlatform(kKrPlatformPlayerPropertyEndTime, kKrPlatformPlayerValueKindTime, m_end_time);
 }
 
 void KrPlayer::applyLoudness() {
-  if (isPrepared()) setPlatform(kKrPlatformPlayerPropertyVolume, kKrPlatformPlayerPropertyTypeUInt16, m_loudness);
+  if (isPrepared()) setPlatform(kKrPlatformPlayerPropertyVolume, kKrPlatformPlayerValueKindUInt16, m_loudness);
 }
 
 bool KrPlayer::isOffscreen() {
-  return isLoaded() && getPlatform(kKrPlatformPlayerPropertyOffscreen, kKrPlatformPlayerPropertyTypeBool, false);
+  return isLoaded() && getPlatform(kKrPlatformPlayerPropertyOffscreen, kKrPlatformPlayerValueKindBool, false);
 }
 
 void KrPlayer::syncBuffering(bool offscreen_target) {
@@ -521,12 +506,12 @@ void KrPlayer::syncBuffering(bool offscreen_target) {
   bool offscreen = getExtraFlag(kKrControlStateSelected) || getFlag(kKrPlayerFlagAlwaysBuffer) ||
                    offscreen_target || !KrModeHasLocalWindows();
   if (!offscreen) offscreen = (stack != nullptr ? stack->getTool(this) : KrCurrentTool) != kKrToolBrowse;
-  setPlatform(kKrPlatformPlayerPropertyOffscreen, kKrPlatformPlayerPropertyTypeBool, offscreen);
+  setPlatform(kKrPlatformPlayerPropertyOffscreen, kKrPlatformPlayerValueKindBool, offscreen);
 }
 
 KrPlayerStatus KrPlayer::getStatus() {
   const uint64_t loaded =
-      isLoaded() ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyLoadedTime, kKrPlatformPlayerPropertyTypeTime, 0) : 0;
+      isLoaded() ? getPlatform<uint64_t>(kKrPlatformPlayerPropertyLoadedTime, kKrPlatformPlayerValueKindTime, 0) : 0;
   if (loaded != 0 && loaded < getDuration()) return kKrPlayerStatusLoading;
   return isStopped() ? kKrPlayerStatusPaused : kKrPlayerStatusPlaying;
 }

@@ -221,13 +221,13 @@ class KrPlayer : public KrControl, public KrPlayerInterface {
   // A platform property, or the fallback without a platform player (or when
   // the platform does not know the id).
   template <typename T>
-  T getPlatform(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, T fallback) {
+  T getPlatform(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind type, T fallback) {
     T value = fallback;
     if (m_platform != nullptr) m_platform->getProperty(id, type, &value);
     return value;
   }
   template <typename T>
-  void setPlatform(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, T value) {
+  void setPlatform(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind type, T value) {
     if (m_platform != nullptr) m_platform->setProperty(id, type, &value);
   }
 

@@ -204,7 +204,7 @@ void KrPlayer::drawPlayer(KrDrawingContext *context, KrRectangle dirty, bool iso
   if (KrLookAndFeel == kKrLookAndFeelMotif && getExtraFlag(kKrControlStateFocused) &&
       (getOptionFlags() & kKrObjectOptionHideFocusBorder) == 0)
     drawFocusBorder(context, dirty);
-  if (isLoaded() && getPlatform(kKrPlatformPlayerPropertyOffscreen, kKrPlatformPlayerPropertyTypeBool, false)) {
+  if (isLoaded() && getPlatform(kKrPlatformPlayerPropertyOffscreen, kKrPlatformPlayerValueKindBool, false)) {
     const KrRectangle area = getNativeLayerRect(m_rectangle);
     KrGAffineTransform transform;
     context->getDeviceTransform(transform);

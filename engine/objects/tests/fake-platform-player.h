@@ -31,6 +31,8 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
   static inline uint64_t movie_duration = 5000;
   static inline std::vector<Track> movie_tracks;
   static inline KrFakePlatformPlayer *last = nullptr;
+  // The window the last fake was attached to.
+  static inline void *attached_to = nullptr;
   // The view the fakes report, none unless a test gives one.
   static inline void *native_view = nullptr;
   // The frame an offscreen draw locks, none unless a test gives one.
@@ -60,6 +62,7 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     movie_duration = 5000;
     movie_tracks.clear();
     native_view = nullptr;
+    attached_to = nullptr;
     frame = nullptr;
   }
   static std::string Calls() {
@@ -72,7 +75,10 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     r_view = native_view;
     return native_view != nullptr;
   }
-  bool attach(void *) override { return !refuses_attach; }
+  bool attach(void *parent) override {
+    attached_to = parent;
+    return !refuses_attach;
+  }
   bool isPlaying() override { return playing; }
   void start(double rate) override {
     calls.push_back("start " + Number(rate));
@@ -90,30 +96,30 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
   }
   void unlockBitmap(KrImageBitmap *) override { calls.push_back("unlock"); }
 
-  void setProperty(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, void *value) override {
+  void setProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind type, void *value) override {
     std::string text;
     switch (type) {
-      case kKrPlatformPlayerPropertyTypeBool:
+      case kKrPlatformPlayerValueKindBool:
         text = *static_cast<bool *>(value) ? "true" : "false";
         bools[id] = *static_cast<bool *>(value);
         break;
-      case kKrPlatformPlayerPropertyTypeUInt16:
+      case kKrPlatformPlayerValueKindUInt16:
         text = std::to_string(*static_cast<uint16_t *>(value));
         times[id] = *static_cast<uint16_t *>(value);
         break;
-      case kKrPlatformPlayerPropertyTypeTime:
+      case kKrPlatformPlayerValueKindTime:
         text = std::to_string(*static_cast<uint64_t *>(value));
         times[id] = *static_cast<uint64_t *>(value);
         break;
-      case kKrPlatformPlayerPropertyTypeDouble:
+      case kKrPlatformPlayerValueKindDouble:
         text = Number(*static_cast<double *>(value));
         doubles[id] = *static_cast<double *>(value);
         break;
-      case kKrPlatformPlayerPropertyTypeString:
+      case kKrPlatformPlayerValueKindString:
         text = KrTestText(*static_cast<__KrString **>(value));
         loaded = !text.empty() && !load_fails;
         break;
-      case kKrPlatformPlayerPropertyTypeMarkers: {
+      case kKrPlatformPlayerValueKindMarkers: {
         const auto &markers = *static_cast<KrPlatformPlayerMarkers *>(value);
         for (uint32_t i = 0; i < markers.count; ++i) text += (i ? " " : "") + std::to_string(markers.times[i]);
         break;
@@ -124,7 +130,7 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     calls.push_back("set " + std::to_string(id) + " " + text);
   }
 
-  void getProperty(KrPlatformPlayerProperty id, KrPlatformPlayerPropertyType type, void *value) override {
+  void getProperty(KrPlatformPlayerProperty id, KrPlatformPlayerValueKind type, void *value) override {
     switch (id) {
       case kKrPlatformPlayerPropertyLoadError:
         *static_cast<bool *>(value) = load_fails;
@@ -141,11 +147,11 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
       default:
         break;
     }
-    if (type == kKrPlatformPlayerPropertyTypeBool && bools.count(id) != 0) *static_cast<bool *>(value) = bools[id];
-    if (type == kKrPlatformPlayerPropertyTypeTime && times.count(id) != 0) *static_cast<uint64_t *>(value) = times[id];
-    if (type == kKrPlatformPlayerPropertyTypeUInt16 && times.count(id) != 0)
+    if (type == kKrPlatformPlayerValueKindBool && bools.count(id) != 0) *static_cast<bool *>(value) = bools[id];
+    if (type == kKrPlatformPlayerValueKindTime && times.count(id) != 0) *static_cast<uint64_t *>(value) = times[id];
+    if (type == kKrPlatformPlayerValueKindUInt16 && times.count(id) != 0)
       *static_cast<uint16_t *>(value) = uint16_t(times[id]);
-    if (type == kKrPlatformPlayerPropertyTypeDouble && doubles.count(id) != 0)
+    if (type == kKrPlatformPlayerValueKindDouble && doubles.count(id) != 0)
       *static_cast<double *>(value) = doubles[id];
   }
 
@@ -159,11 +165,13 @@ class KrFakePlatformPlayer final : public KrPlatformPlayer {
     }
     return false;
   }
-  void setTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerPropertyType,
+  void setTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind,
                         void *value) override {
     if (id == kKrPlatformPlayerTrackPropertyEnabled) tracks[index].enabled = *static_cast<bool *>(value);
   }
-  void getTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerPropertyType,
+  void reserved1() override {}
+  void reserved2() override {}
+  void getTrackProperty(uint32_t index, KrPlatformPlayerTrackProperty id, KrPlatformPlayerValueKind,
                         void *value) override {
     const Track &track = tracks[index];
     switch (id) {

@@ -208,7 +208,7 @@ TEST_F(PlayerTest, TheCallbacksTextGivesOneCallbackALine) {
   EXPECT_EQ(KrTestText(table[1].parameter), " two");
   EXPECT_EQ(Fake::Calls(), "set 15 100 200");
   // Reaching a marker queues its callbacks.
-  KrPlatformPlayerNotify(Fake::last, kKrPlatformPlayerEventMarkerReached, 200);
+  KrPlatformPlayerNotifyMarker(Fake::last, 200);
   EXPECT_EQ(queued(), "showIt  two");
   // A line without a comma ends the text: the first callback stays, but no
   // times go to the platform.
@@ -221,14 +221,18 @@ TEST_F(PlayerTest, TheCallbacksTextGivesOneCallbackALine) {
 TEST_F(PlayerTest, ThePlatformsReportsBecomeMessages) {
   KrPlayer *player = openPlayer();
   // Time changes while one is pending cost one message.
-  KrPlatformPlayerNotify(Fake::last, kKrPlatformPlayerEventCurrentTimeChanged, 0);
-  KrPlatformPlayerNotify(Fake::last, kKrPlatformPlayerEventCurrentTimeChanged, 0);
-  KrPlatformPlayerNotify(Fake::last, kKrPlatformPlayerEventFinished, 0);
+  KrPlatformPlayerNotifyCurrentTimeChanged(Fake::last);
+  KrPlatformPlayerNotifyCurrentTimeChanged(Fake::last);
+  KrPlatformPlayerNotifyFinished(Fake::last);
   EXPECT_EQ(queued(), "currentTimeChanged 0, playStopped");
   EXPECT_EQ(get(player, "playrate"), "0");
+  EXPECT_EQ(KrPlatformPlayerFindControl(Fake::last), player);
   // A report from a platform player no control has does nothing.
   Fake stray;
-  KrPlatformPlayerNotify(&stray, kKrPlatformPlayerEventFinished, 0);
+  EXPECT_EQ(KrPlatformPlayerFindControl(&stray), nullptr);
+  KrPlatformPlayerNotifyMarker(&stray, 0);
+  KrPlatformPlayerNotifyCurrentTimeChanged(&stray);
+  KrPlatformPlayerNotifyFinished(&stray);
   EXPECT_EQ(screen.queued.size(), 2u);
 }
 

@@ -103,6 +103,8 @@ class PlayerWindowTest : public KrScriptedTreeTest {
 TEST_F(PlayerWindowTest, ClicksOnThePlayButtonStartAndPauseTheMovie) {
   ASSERT_TRUE(player->isPrepared());
   ASSERT_NE(Fake::last, nullptr);
+  // The movie's view lives in the stack's own window.
+  EXPECT_EQ(Fake::attached_to, window);
   click(50, 105);
   EXPECT_TRUE(Fake::last->playing);
   EXPECT_EQ(log(), "playStarted mouseDown 1 mouseUp 1");
