@@ -36,7 +36,8 @@ void ReadDialogText(HWND dialog, UINT message, std::u16string &r_text) {
   if (size <= 1) return;
   r_text.assign(size_t(size), char16_t(0));
   SendMessageW(dialog, message, WPARAM(size), LPARAM(r_text.data()));
-  r_text.resize(r_text.find(char16_t(0)));
+  const size_t end = r_text.find(char16_t(0));
+  if (end != std::u16string::npos) r_text.resize(end);
 }
 
 UINT_PTR CALLBACK ClassicHook(HWND child, UINT message, WPARAM, LPARAM data) {

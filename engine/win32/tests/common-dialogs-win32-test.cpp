@@ -373,7 +373,7 @@ TEST_F(CommonDialogsTest, AMissingDefaultFolderOpensInTheCurrentFolder) {
 
 TEST_F(CommonDialogsTest, TypesTextsWithoutAllTheirMasks) {
   // A text of separators gives no types at all; a description left without
-  // its mask gives a type that shows no file.
+  // its mask is still offered, and neither keeps a typed path from the dialog.
   struct Case {
     const char *types;
     size_t labels;
