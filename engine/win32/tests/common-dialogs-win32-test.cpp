@@ -1,19 +1,25 @@
-// The system's file and colour choosers, driven as a user would from a
-// second thread: it waits for the dialog by its title, picks a file type,
-// types a name into the dialog's edit box and presses OK, or cancels.
+// The system's file, folder and colour choosers, the shell's and the classic
+// ones, driven as a user would from a second thread: it waits for the
+// dialog by its title (or, for the old folder browser, its prompt), picks a
+// file type, selects the files listed or types a name into the dialog's
+// edit box and presses OK, or cancels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/system.h"
+#include "engine/win32/common-dialogs-shared-win32.h"
 #include "engine/win32/common-dialogs-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "foundation/tests/foundation-fixture.h"
 #include "foundation/value.h"
 
+#include <windows.h>
+#include <commctrl.h>
 #include <shobjidl.h>
 
 namespace {
@@ -37,13 +43,18 @@ std::string Narrow(__KrString *text) { return text == nullptr ? "(null)" : Narro
 struct Driver {
   Driver(std::u16string title, std::u16string typed, int type_choice = -1, bool cancel = false)
       : title(std::move(title)), typed(std::move(typed)), type_choice(type_choice), cancel(cancel) {}
-  std::u16string title;
+  std::u16string title;  // the dialog's title, or the text of one of its children
   std::u16string typed;  // typed into the edit box when not empty
   int type_choice = -1;  // the file type chosen first, when not -1
   bool cancel = false;
+  bool select_all = false;  // selects every file the dialog lists
+  DWORD settle = 200;       // milliseconds the dialog is given to fill itself
   std::vector<std::u16string> type_labels;  // the type box's items as shown
   bool found = false;
 };
+
+// The type box of the file dialogs, the shell's and the classic ones.
+constexpr int kTypeBoxId = 0x470;
 
 BOOL CALLBACK FindChild(HWND window, LPARAM context) {
   auto *found = reinterpret_cast<std::vector<HWND> *>(context);
@@ -57,23 +68,48 @@ std::u16string ClassOf(HWND window) {
   return name;
 }
 
+std::u16string TextOf(HWND window) {
+  char16_t text[256] = {};
+  GetWindowTextW(window, reinterpret_cast<LPWSTR>(text), 256);
+  return text;
+}
+
+// A visible window of this process that has the title, or a child with it.
+struct Search {
+  const std::u16string &title;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM context) {
+  auto &search = *reinterpret_cast<Search *>(context);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+  std::vector<HWND> windows = {window};
+  EnumChildWindows(window, FindChild, LPARAM(&windows));
+  for (HWND each : windows)
+    if (TextOf(each) == search.title) {
+      search.found = window;
+      return FALSE;
+    }
+  return TRUE;
+}
+
 DWORD WINAPI Drive(void *context) {
   auto &driver = *static_cast<Driver *>(context);
-  HWND dialog = nullptr;
-  for (int tries = 0; tries < 300 && dialog == nullptr; ++tries) {
-    dialog = FindWindowW(nullptr, reinterpret_cast<LPCWSTR>(driver.title.c_str()));
-    if (dialog == nullptr || !IsWindowVisible(dialog)) {
-      dialog = nullptr;
-      Sleep(50);
-    }
+  Search search = {driver.title};
+  for (int tries = 0; tries < 300 && search.found == nullptr; ++tries) {
+    EnumWindows(FindDialog, LPARAM(&search));
+    if (search.found == nullptr) Sleep(50);
   }
+  HWND dialog = search.found;
   if (dialog == nullptr) return 1;
   driver.found = true;
-  Sleep(200);
+  Sleep(driver.settle);
   std::vector<HWND> children;
   EnumChildWindows(dialog, FindChild, LPARAM(&children));
   for (HWND child : children) {
-    if (ClassOf(child) != u"ComboBox" || (GetWindowLongW(child, GWL_STYLE) & 0x3) != CBS_DROPDOWNLIST) continue;
+    if (ClassOf(child) != u"ComboBox" || GetDlgCtrlID(child) != kTypeBoxId) continue;
     const LRESULT count = SendMessageW(child, CB_GETCOUNT, 0, 0);
     if (count < 1 || !driver.type_labels.empty()) continue;
     for (LRESULT item = 0; item < count; ++item) {
@@ -84,9 +120,21 @@ DWORD WINAPI Drive(void *context) {
     }
     if (driver.type_choice >= 0) {
       SendMessageW(child, CB_SETCURSEL, driver.type_choice, 0);
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), CBN_SELCHANGE), LPARAM(child));
+      // The classic dialog takes the type at CBN_SELENDOK, the shell's at CBN_SELCHANGE.
+      for (WORD code : {CBN_SELENDOK, CBN_SELCHANGE})
+        SendMessageW(GetParent(child), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), code), LPARAM(child));
     }
   }
+  if (driver.select_all)
+    for (HWND child : children)
+      if (ClassOf(child) == u"SysListView32" && IsWindowVisible(child)) {
+        LVITEMW item = {};
+        item.stateMask = LVIS_SELECTED;
+        item.state = LVIS_SELECTED;
+        SendMessageW(child, LVM_SETITEMSTATE, WPARAM(-1), LPARAM(&item));
+        Sleep(200);
+        break;
+      }
   if (!driver.typed.empty())
     for (HWND child : children)
       if (ClassOf(child) == u"Edit" && IsWindowVisible(child)) {
@@ -130,8 +178,27 @@ class CommonDialogsTest : public KrFoundationTest {
   }
   void TearDown() override {
     KrFoundationTest::TearDown();
+    for (const std::u16string &file : made_files) DeleteFileW(reinterpret_cast<LPCWSTR>(file.c_str()));
+    for (auto folder = made_folders.rbegin(); folder != made_folders.rend(); ++folder)
+      RemoveDirectoryW(reinterpret_cast<LPCWSTR>(folder->c_str()));
     DeleteFileW(reinterpret_cast<LPCWSTR>(native_file.c_str()));
     RemoveDirectoryW(reinterpret_cast<LPCWSTR>(native_folder.c_str()));
+  }
+  // A file or folder in the test's folder, removed after the test.
+  std::u16string MakeFile(const std::u16string &name) {
+    const std::u16string path = native_folder + u"\\" + name;
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                              nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    made_files.push_back(path);
+    return path;
+  }
+  std::u16string MakeFolder(const std::u16string &name) {
+    const std::u16string path = native_folder + u"\\" + name;
+    EXPECT_TRUE(CreateDirectoryW(reinterpret_cast<LPCWSTR>(path.c_str()), nullptr));
+    made_folders.push_back(path);
+    return path;
   }
   static std::string EnginePath(std::u16string native) {
     for (char16_t &unit : native)
@@ -139,7 +206,42 @@ class CommonDialogsTest : public KrFoundationTest {
     return Narrow(native);
   }
   std::u16string native_folder, native_file;
+  std::vector<std::u16string> made_files, made_folders;
 };
+
+// The two routes to a file dialog: the shell's objects on the system wine
+// reports, and the classic dialogs of a system before Windows 6.0.
+struct Route {
+  const char *name;
+  bool classic;
+};
+const Route kRoutes[] = {{"shell", false}, {"classic", true}};
+
+// Takes the route for its lifetime.
+class OnRoute {
+ public:
+  explicit OnRoute(const Route &route) : m_trace(__FILE__, __LINE__, route.name), m_saved(KrWindowsVersion) {
+    EXPECT_GE(KrWindowsVersion, 0x600u) << "wine reports a system before the shell's dialogs";
+    if (route.classic) KrWindowsVersion = 0x501;
+  }
+  ~OnRoute() { KrWindowsVersion = m_saved; }
+
+ private:
+  ::testing::ScopedTrace m_trace;
+  uint32_t m_saved;
+};
+
+// Runs the call with the driver and answers the result and the second
+// output as text, "(null)" for none; releases both.
+template <typename Call>
+std::pair<std::string, std::string> Outcome(Driver &driver, Call call) {
+  __KrString *result = nullptr, *second = nullptr;
+  WithDriver(driver, [&] { call(result, second); });
+  std::pair<std::string, std::string> outcome = {Narrow(result), Narrow(second)};
+  if (result != nullptr) KrValueRelease(result);
+  if (second != nullptr) KrValueRelease(second);
+  return outcome;
+}
 
 TEST(CommonDialogFilters, TypesTextAndTypeList) {
   struct Case {
@@ -173,34 +275,40 @@ TEST(CommonDialogFilters, TypesTextAndTypeList) {
 }
 
 TEST_F(CommonDialogsTest, AnswerFileReturnsTheTypedFileInEngineForm) {
-  Driver driver(u"Pick a file", native_file);
-  KrAutoValue<__KrString> prompt(KrTestString("Pick a file")), types(KrTestString("Text,*.txt"));
-  __KrString *result = nullptr, *second = nullptr;
-  int32_t status = -1;
-  WithDriver(driver, [&] { status = KrWin32AnswerFile(nullptr, prompt.get(), types.get(), nullptr, 0, result, second); });
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(Narrow(result), EnginePath(native_file));
-  EXPECT_EQ(second, nullptr);
-  ASSERT_FALSE(driver.type_labels.empty());
-  EXPECT_EQ(Narrow(driver.type_labels[0]).rfind("Text", 0), 0u);
-  KrValueRelease(result);
+  for (const Route &route : kRoutes) {
+    OnRoute on(route);
+    Driver driver(u"Pick a file", native_file);
+    KrAutoValue<__KrString> prompt(KrTestString("Pick a file")), types(KrTestString("Text,*.txt"));
+    __KrString *result = nullptr, *second = nullptr;
+    int32_t status = -1;
+    WithDriver(driver,
+               [&] { status = KrWin32AnswerFile(nullptr, prompt.get(), types.get(), nullptr, 0, result, second); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Narrow(result), EnginePath(native_file));
+    EXPECT_EQ(second, nullptr);
+    ASSERT_FALSE(driver.type_labels.empty());
+    EXPECT_EQ(Narrow(driver.type_labels[0]).rfind("Text", 0), 0u);
+    if (result != nullptr) KrValueRelease(result);
+  }
 }
 
 TEST_F(CommonDialogsTest, CancelGivesNoResultAndCancel) {
-  for (bool save : {false, true}) {
-    Driver driver(u"Never mind", u"", -1, true);
-    KrAutoValue<__KrString> prompt(KrTestString("Never mind"));
-    __KrString *result = nullptr, *second = nullptr;
-    int32_t status = 0;
-    WithDriver(driver, [&] {
-      status = save ? KrWin32AskFile(nullptr, prompt.get(), nullptr, nullptr, 0, result, second)
-                    : KrWin32AnswerFile(nullptr, prompt.get(), nullptr, nullptr, 0, result, second);
-    });
-    EXPECT_NE(status, 0) << save;
-    EXPECT_EQ(result, nullptr) << save;
-    EXPECT_EQ(Narrow(second), "Cancel") << save;
-    if (second != nullptr) KrValueRelease(second);
-  }
+  for (const Route &route : kRoutes)
+    for (bool save : {false, true}) {
+      OnRoute on(route);
+      Driver driver(u"Never mind", u"", -1, true);
+      KrAutoValue<__KrString> prompt(KrTestString("Never mind"));
+      __KrString *result = nullptr, *second = nullptr;
+      int32_t status = 0;
+      WithDriver(driver, [&] {
+        status = save ? KrWin32AskFile(nullptr, prompt.get(), nullptr, nullptr, 0, result, second)
+                      : KrWin32AnswerFile(nullptr, prompt.get(), nullptr, nullptr, 0, result, second);
+      });
+      EXPECT_NE(status, 0) << save;
+      EXPECT_EQ(result, nullptr) << save;
+      EXPECT_EQ(Narrow(second), "Cancel") << save;
+      if (second != nullptr) KrValueRelease(second);
+    }
 }
 
 TEST_F(CommonDialogsTest, AskFileStartsAtTheInitialPathAndReportsTheChosenType) {
@@ -208,21 +316,150 @@ TEST_F(CommonDialogsTest, AskFileStartsAtTheInitialPathAndReportsTheChosenType) 
   // around: its folder exists, its name does not yet. The type chosen is
   // the one of all files, to which no dialog adds an extension.
   const std::string initial = EnginePath(native_folder) + "\\draft.png";
-  Driver driver(u"Save as", u"", 1);
-  KrAutoValue<__KrString> prompt(KrTestString("Save as")), start(KrTestString(initial.c_str())), text(KrTestString("Text|txt")),
-      any(KrTestString("Anything"));
-  __KrString *const types[] = {text.get(), any.get()};
-  __KrString *result = nullptr, *second = nullptr;
-  int32_t status = -1;
-  WithDriver(driver, [&] {
-    status = KrWin32AskFileWithTypes(nullptr, prompt.get(), types, 2, start.get(), 0, result, second);
+  for (const Route &route : kRoutes) {
+    OnRoute on(route);
+    Driver driver(u"Save as", u"", 1);
+    KrAutoValue<__KrString> prompt(KrTestString("Save as")), start(KrTestString(initial.c_str())),
+        text(KrTestString("Text|txt")), any(KrTestString("Anything"));
+    __KrString *const types[] = {text.get(), any.get()};
+    __KrString *result = nullptr, *second = nullptr;
+    int32_t status = -1;
+    WithDriver(driver, [&] {
+      status = KrWin32AskFileWithTypes(nullptr, prompt.get(), types, 2, start.get(), 0, result, second);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Narrow(result), EnginePath(native_folder) + "/draft.png");
+    EXPECT_EQ(Narrow(second), "Anything");
+    EXPECT_EQ(driver.type_labels.size(), 2u);
+    if (result != nullptr) KrValueRelease(result);
+    if (second != nullptr) KrValueRelease(second);
+  }
+}
+
+TEST_F(CommonDialogsTest, AnswerFilesGivesEverySelectedFileOnALineOfItsOwn) {
+  const std::u16string other = MakeFile(u"other.txt");
+  for (const Route &route : kRoutes) {
+    OnRoute on(route);
+    Driver driver(u"Pick some files", u"");
+    driver.select_all = true;
+    KrAutoValue<__KrString> prompt(KrTestString("Pick some files")), start(KrTestString(EnginePath(native_file).c_str()));
+    const auto [result, second] = Outcome(driver, [&](__KrString *&r_result, __KrString *&r_second) {
+      KrWin32AnswerFile(nullptr, prompt.get(), nullptr, start.get(), kKrWin32DialogSeveral, r_result, r_second);
+    });
+    // The lines in the order the dialog gives them.
+    const std::string one = EnginePath(native_file), two = EnginePath(other);
+    EXPECT_TRUE(result == one + "\n" + two || result == two + "\n" + one) << result;
+    EXPECT_EQ(second, "(null)");
+  }
+}
+
+TEST_F(CommonDialogsTest, AMissingDefaultFolderOpensInTheCurrentFolder) {
+  // The name typed alone is found in the folder the dialog opened in.
+  char16_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, reinterpret_cast<LPWSTR>(current));
+  ASSERT_TRUE(SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(native_folder.c_str())));
+  const std::string missing = EnginePath(native_folder) + "/missing/notes.txt";
+  for (const Route &route : kRoutes) {
+    OnRoute on(route);
+    Driver driver(u"Pick a file", u"notes.txt");
+    KrAutoValue<__KrString> prompt(KrTestString("Pick a file")), start(KrTestString(missing.c_str()));
+    const auto [result, second] = Outcome(driver, [&](__KrString *&r_result, __KrString *&r_second) {
+      KrWin32AnswerFile(nullptr, prompt.get(), nullptr, start.get(), 0, r_result, r_second);
+    });
+    EXPECT_EQ(result, EnginePath(native_file));
+  }
+  SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(current));
+}
+
+TEST_F(CommonDialogsTest, TypesTextsWithoutAllTheirMasks) {
+  // A text of separators gives no types at all; a description left without
+  // its mask is still offered, and neither keeps a typed path from the dialog.
+  struct Case {
+    const char *types;
+    size_t labels;
+  };
+  const Case cases[] = {{",", 0}, {"Text,*.txt,Pictures", 2}};
+  for (const Route &route : kRoutes)
+    for (const Case &each : cases) {
+      OnRoute on(route);
+      SCOPED_TRACE(each.types);
+      Driver driver(u"Pick a file", native_file);
+      KrAutoValue<__KrString> prompt(KrTestString("Pick a file")), types(KrTestString(each.types));
+      const auto [result, second] = Outcome(driver, [&](__KrString *&r_result, __KrString *&r_second) {
+        KrWin32AnswerFile(nullptr, prompt.get(), types.get(), nullptr, 0, r_result, r_second);
+      });
+      EXPECT_EQ(result, EnginePath(native_file));
+      EXPECT_EQ(second, "(null)");
+      EXPECT_EQ(driver.type_labels.size(), each.labels);
+    }
+}
+
+TEST_F(CommonDialogsTest, ClassicDialogPathsFromTheFolderAndTheSpecification) {
+  // What the classic dialog's hook read, made into the result: a name goes
+  // under the folder, a whole path stands alone, and several chosen files
+  // come quoted. The file buffer plays no part, so a choice longer than it
+  // holds is whole.
+  const std::u16string long_name(300, u'n');
+  struct Case {
+    std::u16string folder, spec;
+    std::string paths;
+  };
+  const Case cases[] = {
+      {u"C:\\work", u"notes.txt", "C:/work/notes.txt"},
+      {u"C:\\", u"notes.txt", "C:/notes.txt"},
+      {u"C:\\work", u"D:\\other\\notes.txt", "D:/other/notes.txt"},
+      {u"C:\\work", u"\\\\server\\share\\notes.txt", "//server/share/notes.txt"},
+      {u"", u"notes.txt", "notes.txt"},
+      {u"C:\\work", u"\"notes.txt\" \"other.txt\"", "C:/work/notes.txt\nC:/work/other.txt"},
+      {u"C:\\work", long_name, "C:/work/" + Narrow(long_name)},
+  };
+  for (const Case &each : cases) {
+    std::u16string paths;
+    ASSERT_TRUE(KrWin32ClassicDialogPaths(each.folder, each.spec, paths));
+    EXPECT_EQ(Narrow(paths), each.paths) << Narrow(each.spec);
+  }
+}
+
+TEST_F(CommonDialogsTest, ShellFolderDialogReturnsTheChosenFolder) {
+  const std::u16string inner = MakeFolder(u"inner");
+  KrAutoValue<__KrString> prompt(KrTestString("Pick a folder")), start(KrTestString(EnginePath(native_folder).c_str()));
+  // Wine's folder picker closes on OK only with a name in its edit box.
+  Driver driver(u"Pick a folder", u"inner");
+  const auto [result, second] = Outcome(driver, [&](__KrString *&r_result, __KrString *&r_second) {
+    KrWin32AnswerFolder(nullptr, prompt.get(), start.get(), 0, r_result, r_second);
   });
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(Narrow(result), EnginePath(native_folder) + "/draft.png");
-  EXPECT_EQ(Narrow(second), "Anything");
-  ASSERT_EQ(driver.type_labels.size(), 2u);
-  if (result != nullptr) KrValueRelease(result);
-  if (second != nullptr) KrValueRelease(second);
+  EXPECT_EQ(result, EnginePath(inner));
+  EXPECT_EQ(second, "(null)");
+
+  Driver cancel(u"Pick a folder", u"", -1, true);
+  const auto [nothing, cancelled] = Outcome(cancel, [&](__KrString *&r_result, __KrString *&r_second) {
+    KrWin32AnswerFolder(nullptr, prompt.get(), start.get(), 0, r_result, r_second);
+  });
+  EXPECT_EQ(nothing, "(null)");
+  EXPECT_EQ(cancelled, "Cancel");
+}
+
+TEST_F(CommonDialogsTest, OldFolderBrowserStartsAtTheFolderLastChosen) {
+  // The browser shows the prompt inside it; OK takes the folder selected.
+  const std::u16string inner = MakeFolder(u"inner");
+  OnRoute on(kRoutes[1]);
+  KrAutoValue<__KrString> prompt(KrTestString("Pick a folder")), start(KrTestString(EnginePath(inner).c_str()));
+  for (__KrString *initial : {start.get(), static_cast<__KrString *>(nullptr)}) {
+    Driver driver(u"Pick a folder", u"");
+    // Wine's browser selects a deep folder only once its tree has filled.
+    driver.settle = 1500;
+    const auto [result, second] = Outcome(driver, [&](__KrString *&r_result, __KrString *&r_second) {
+      KrWin32AnswerFolder(nullptr, prompt.get(), initial, 0, r_result, r_second);
+    });
+    EXPECT_EQ(result, EnginePath(inner)) << (initial != nullptr ? "given" : "last chosen");
+    EXPECT_EQ(second, "(null)");
+  }
+  Driver cancel(u"Pick a folder", u"", -1, true);
+  const auto [nothing, cancelled] = Outcome(cancel, [&](__KrString *&r_result, __KrString *&r_second) {
+    KrWin32AnswerFolder(nullptr, prompt.get(), nullptr, 0, r_result, r_second);
+  });
+  EXPECT_EQ(nothing, "(null)");
+  EXPECT_EQ(cancelled, "Cancel");
 }
 
 TEST_F(CommonDialogsTest, ColorChooserKeepsTheColourAndTheCustomColours) {
