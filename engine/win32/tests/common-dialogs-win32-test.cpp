@@ -95,15 +95,31 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM context) {
   return TRUE;
 }
 
+BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) && ClassOf(window) == u"#32770")
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
+// A dialog the driver could not work is cancelled, so that the call under
+// test returns and the test fails rather than waits for ever.
+void CancelEveryDialog() { EnumWindows(CancelDialog, 0); }
+
 DWORD WINAPI Drive(void *context) {
   auto &driver = *static_cast<Driver *>(context);
   Search search = {driver.title};
-  for (int tries = 0; tries < 300 && search.found == nullptr; ++tries) {
+  // A busy machine can take many seconds to show the first shell dialog.
+  for (int tries = 0; tries < 1200 && search.found == nullptr; ++tries) {
     EnumWindows(FindDialog, LPARAM(&search));
     if (search.found == nullptr) Sleep(50);
   }
   HWND dialog = search.found;
-  if (dialog == nullptr) return 1;
+  if (dialog == nullptr) {
+    CancelEveryDialog();
+    return 1;
+  }
   driver.found = true;
   Sleep(driver.settle);
   std::vector<HWND> children;
@@ -142,6 +158,8 @@ DWORD WINAPI Drive(void *context) {
         break;
       }
   PostMessageW(dialog, WM_COMMAND, driver.cancel ? IDCANCEL : IDOK, 0);
+  for (int tries = 0; tries < 400 && IsWindow(dialog); ++tries) Sleep(50);
+  if (IsWindow(dialog)) CancelEveryDialog();
   return 0;
 }
 
@@ -151,7 +169,7 @@ void WithDriver(Driver &driver, Call call) {
   HANDLE thread = CreateThread(nullptr, 0, Drive, &driver, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   call();
-  WaitForSingleObject(thread, 20000);
+  WaitForSingleObject(thread, 90000);
   CloseHandle(thread);
   EXPECT_TRUE(driver.found) << "no dialog titled " << Narrow(driver.title);
 }
