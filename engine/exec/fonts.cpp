@@ -10,10 +10,9 @@
 #include "engine/runtime/system.h"
 #include "engine/script/keyword-table.h"
 #include "engine/script/property-table.h"
+#include "engine/win32/font-list.h"
 #include "foundation/data.h"
 #include "foundation/list.h"
-#include "foundation/proper-list.h"
-#include "graphics/text.h"
 
 KrHook<uint8_t(__KrString *font)> KrTextFontCharsetHook;
 KR_WIRING_SLOT(KrTextFontCharsetHook);
@@ -24,27 +23,6 @@ namespace {
 
 const char *const kMetaNames[] = {"(Default)", "(Styled Text)", "(Menu)", "(Text)",
                                   "(Message)", "(Tooltip)",      "(System)"};
-
-int CompareExact(const void *left, const void *right) {
-  return KrStringCompareTo(*static_cast<__KrString *const *>(left), *static_cast<__KrString *const *>(right),
-                           kKrStringOptionCompareExact);
-}
-
-bool Lines(std::initializer_list<const char *> lines, __KrString *&r_list) {
-  if (KrNoUserInterface) {
-    r_list = KrValueRetain(kKrEmptyString);
-    return true;
-  }
-  __KrList *list;
-  if (!KrListCreateMutable('\n', list)) return false;
-  for (const char *line : lines) {
-    if (!KrListAppendFormat(list, "%s", line)) {
-      KrValueRelease(list);
-      return false;
-    }
-  }
-  return KrListCopyAsStringAndRelease(list, r_list);
-}
 
 // The font's name before its first comma.
 bool BaseName(__KrString *font, __KrString *&r_name) {
@@ -59,17 +37,13 @@ bool BaseName(__KrString *font, __KrString *&r_name) {
 }  // namespace
 
 bool KrTextEvalFontNames(KrExecContext &context, __KrString *type, __KrString *&r_list) {
+  KrAutoValue<__KrString> fonts;
+  if (!KrWin32ListFontNames(fonts.out())) return false;
   __KrList *list;
   if (!KrListCreateMutable('\n', list)) return false;
   bool ok = true;
   for (const char *meta : kMetaNames) ok = ok && KrListAppendFormat(list, "%s", meta);
-  KrAutoValue<__KrProperList> families;
-  if (ok && !KrNoUserInterface && KrGFontListFamilies(families.out()) && families) {
-    KrAutoValue<__KrProperList> sorted;
-    ok = KrProperListMutableCopy(families.get(), sorted.out()) && KrProperListSort(sorted.get(), false, CompareExact);
-    for (uint32_t i = 0; ok && i < KrProperListGetLength(sorted.get()); ++i)
-      ok = KrListAppend(list, KrProperListFetchElementAtIndex(sorted.get(), i));
-  }
+  if (ok && !KrStringIsEmpty(fonts.get())) ok = KrListAppend(list, fonts.get());
   if (!ok) {
     KrValueRelease(list);
     return false;
@@ -77,12 +51,15 @@ bool KrTextEvalFontNames(KrExecContext &context, __KrString *type, __KrString *&
   return KrListCopyAsStringAndRelease(list, r_list);
 }
 
+// The sizes and styles of a font are those of its name before any comma.
 bool KrTextEvalFontSizes(KrExecContext &context, __KrString *font, __KrString *&r_list) {
-  return Lines({"0"}, r_list);
+  KrAutoValue<__KrString> name;
+  return BaseName(font, name.out()) && KrWin32ListFontSizes(name.get(), r_list);
 }
 
 bool KrTextEvalFontStyles(KrExecContext &context, __KrString *font, uint32_t size, __KrString *&r_list) {
-  return Lines({"plain", "bold", "italic", "bold-italic"}, r_list);
+  KrAutoValue<__KrString> name;
+  return BaseName(font, name.out()) && KrWin32ListFontStyles(name.get(), size, r_list);
 }
 
 bool KrTextEvalFontLanguage(KrExecContext &context, __KrString *font, __KrName *&r_language) {

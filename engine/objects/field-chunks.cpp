@@ -170,7 +170,7 @@ bool KrField::hitTest(KrParagraph *paragraph, int32_t index, int32_t x, int32_t 
   return start != end;
 }
 
-KrPoint KrField::chunkPoint(bool click) { return click ? KrPoint{KrClickX, KrClickY} : KrPoint{KrMouseX, KrMouseY}; }
+KrPoint KrField::chunkPoint(bool click) { return click ? KrPoint{KrFieldClickX, KrFieldClickY} : KrPoint{KrMouseX, KrMouseY}; }
 
 bool KrField::locateAtMouse(bool whole_line, bool link_run, bool click, bool inside_only, bool include_separator,
                             int32_t &r_start, int32_t &r_end) {

@@ -20,7 +20,7 @@ constexpr uint32_t kListDepths = kKrListDepthMax + 1;
 
 // The numbering of the list paragraphs met so far: the style remembered at
 // each depth index and its counter there.
-struct ListNumbering {
+struct KrListNumbering {
   bool in_list = false;
   uint8_t styles[kListDepths] = {};
   int32_t counters[kListDepths] = {};
@@ -261,7 +261,7 @@ bool KrField::exportParagraphs(uint32_t flags, KrParagraph *first, int32_t start
       style.font_style = kKrTextStylePlain;
   }
 
-  ListNumbering numbering;
+  KrListNumbering numbering;
   if (walk.has(kKrFieldExportListNumbers) && start == 0)
     for (KrParagraph *before = first; before != paragraph; before = before->next()) numbering.step(*before);
 

@@ -655,7 +655,7 @@ bool HtmlReader::copyParagraph() {
   m_attribute_budget -= m_last_attribute_cost;
   if (!paragraph->copyAttributes(*previous)) return false;
   if (paragraph->isList() && !paragraph->setListStyle(kKrListStyleSkip)) return false;
-  return paragraph->setListIndex(0, false);
+  return KrParagraphAttributesSetListIndex(*paragraph, 0, false);
 }
 
 void HtmlReader::popElement(Element id, bool inline_only) {

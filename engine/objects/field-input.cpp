@@ -53,6 +53,13 @@ KrControl *OwnScrollbar(KrField *field, bool vertical) {
 
 bool ControlHeld() { return (KrModifierState & kKrModifierControl) != 0; }
 
+// The field takes the press, and keeps where it was for its click queries.
+void RecordClick(KrField *field) {
+  KrClickField.setObject(field);
+  KrFieldClickX = KrClickX;
+  KrFieldClickY = KrClickY;
+}
+
 }  // namespace
 
 // ---- Focus.
@@ -282,7 +289,7 @@ bool KrField::mouseDown(uint16_t button) {
     if (tool == kKrToolHelp) return true;
     if (tool != kKrToolBrowse) return false;
 
-    KrClickField.setObject(this);
+    RecordClick(this);
     const bool control = ControlHeld();
     const bool on_link = (locked || control) && KrFieldPressLinkAtClick(this);
     if (on_link && !isListField()) {
@@ -322,12 +329,12 @@ bool KrField::mouseDown(uint16_t button) {
   }
   if (button == 2) {
     if (!locked && tool == kKrToolBrowse) return true;
-    KrClickField.setObject(this);
+    RecordClick(this);
     messageWithInteger(KrNameMouseDown, 2);
     return true;
   }
   if (button == 3) {
-    KrClickField.setObject(this);
+    RecordClick(this);
     messageWithInteger(KrNameMouseDown, 3);
   }
   return true;
@@ -427,7 +434,7 @@ bool KrField::mouseDoubleDown(uint16_t button) {
   KrObjectHandle self(this);
   if (scrollbarDoubleDown(button, OwnScrollbar(this, false), OwnScrollbar(this, true))) return true;
   if (!self.isValid()) return true;
-  KrClickField.setObject(this);
+  RecordClick(this);
   if (isListField() && getFlag(kKrFieldFlagToggleHilites)) return mouseDown(button);
   if (!isLockedText() && !ControlHeld() &&
       !(getFlag(kKrObjectFlagTraversalOn) && KrActiveField.get() != this)) {

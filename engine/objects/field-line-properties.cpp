@@ -310,8 +310,8 @@ bool WriteListDepth(KrExecContext &context, KrParagraph &p, const void *value) {
 }
 
 bool WriteListIndex(KrExecContext &context, KrParagraph &p, const void *value) {
-  if (value == nullptr) return Wrote(context, p.setListIndex(0, false));
-  return Wrote(context, p.setListIndex(int32_t(std::min(*static_cast<const uint32_t *>(value), 65535u)), true));
+  if (value == nullptr) return Wrote(context, KrParagraphAttributesSetListIndex(p, 0, false));
+  return Wrote(context, KrParagraphAttributesSetListIndex(p, int32_t(std::min(*static_cast<const uint32_t *>(value), 65535u)), true));
 }
 
 // 16-bit values: the kinds have checked the range.

@@ -16,6 +16,8 @@
 
 KrObjectHandleOf<KrField> KrFoundField;
 KrObjectHandleOf<KrField> KrClickField;
+int16_t KrFieldClickX = 0;
+int16_t KrFieldClickY = 0;
 KrObjectHandleOf<KrField> KrCursorField;
 bool KrCursorShown = false;
 KrRectangle KrCursorRects[2] = {};

@@ -878,8 +878,12 @@ inline KrField *KrAsField(KrObject *object) {
 // The field of the last find result, searched again from there by a find
 // that continues.
 extern KrObjectHandleOf<KrField> KrFoundField;
-// The field that received the last click.
+// The field that received the last click, and where it was pressed in its
+// stack's coordinates: the click queries of a field answer for that press
+// even after later clicks elsewhere.
 extern KrObjectHandleOf<KrField> KrClickField;
+extern int16_t KrFieldClickX;
+extern int16_t KrFieldClickY;
 // The field whose insertion cursor (or a list's focus box) is drawn, and
 // whether it is drawn now: the primary and the secondary part of the
 // cursor, in window coordinates.

@@ -159,7 +159,7 @@ bool ImportListDepth(Context &context, KrParagraph &paragraph, __KrValue *value)
 
 bool ImportListIndex(Context &context, KrParagraph &paragraph, __KrValue *value) {
   int32_t index;
-  return !ToInteger(context, value, index) || paragraph.setListIndex(index, true);
+  return !ToInteger(context, value, index) || KrParagraphAttributesSetListIndex(paragraph, index, true);
 }
 
 struct StyleKey {

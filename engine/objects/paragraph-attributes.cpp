@@ -260,9 +260,28 @@ bool KrParagraph::setPacked(uint32_t mask, bool set, uint32_t shift, uint32_t bi
   return true;
 }
 
-bool KrParagraph::setInt16(int16_t KrParagraphAttributes::*slot, uint32_t mask, int16_t value, bool set) {
-  if (set) ensureAttributes().*slot = value;
-  return setPacked(mask, set, 0, 0, 0);
+bool KrParagraphAttributesSetByte(KrParagraph &x_paragraph, uint8_t KrParagraphAttributes::*slot, uint32_t mask,
+                                  uint8_t value, bool set) {
+  if (set) x_paragraph.ensureAttributes().*slot = value;
+  return x_paragraph.setPacked(mask, set, 0, 0, 0);
+}
+
+bool KrParagraphAttributesSetInt16(KrParagraph &x_paragraph, int16_t KrParagraphAttributes::*slot, uint32_t mask,
+                                   int16_t value, bool set) {
+  if (set) x_paragraph.ensureAttributes().*slot = value;
+  return x_paragraph.setPacked(mask, set, 0, 0, 0);
+}
+
+bool KrParagraphAttributesSetListIndex(KrParagraph &x_paragraph, int32_t index, bool set) {
+  if (set) x_paragraph.ensureAttributes().list_index = uint16_t(std::clamp(index, 1, 65535));
+  else if (x_paragraph.m_attributes != nullptr) x_paragraph.m_attributes->list_index = 0;
+  return x_paragraph.setPacked(kKrParagraphHasListIndex, set, 0, 0, 0);
+}
+
+bool KrParagraphAttributesSetColor(KrParagraph &x_paragraph, uint32_t KrParagraphAttributes::*slot, uint32_t mask,
+                                   uint32_t color, bool set) {
+  if (set) x_paragraph.ensureAttributes().*slot = color & 0xFFFFFF;
+  return x_paragraph.setPacked(mask, set, 0, 0, 0);
 }
 
 bool KrParagraph::setTextAlign(uint32_t align, bool set) {
@@ -300,33 +319,31 @@ bool KrParagraph::setListIndent(int16_t indent, bool set) {
 
 bool KrParagraph::setFirstIndent(int16_t indent, bool set) {
   if (set && m_attributes != nullptr) m_attributes->flags &= ~kKrParagraphHasListIndent;
-  return setInt16(&KrParagraphAttributes::first_indent, kKrParagraphHasFirstIndent, indent, set);
+  return KrParagraphAttributesSetInt16(*this, &KrParagraphAttributes::first_indent, kKrParagraphHasFirstIndent, indent, set);
 }
 
 bool KrParagraph::setLeftIndent(int16_t indent, bool set) {
-  return setInt16(&KrParagraphAttributes::left_indent, kKrParagraphHasLeftIndent, indent, set);
+  return KrParagraphAttributesSetInt16(*this, &KrParagraphAttributes::left_indent, kKrParagraphHasLeftIndent, indent, set);
 }
 
 bool KrParagraph::setRightIndent(int16_t indent, bool set) {
-  return setInt16(&KrParagraphAttributes::right_indent, kKrParagraphHasRightIndent, indent, set);
+  return KrParagraphAttributesSetInt16(*this, &KrParagraphAttributes::right_indent, kKrParagraphHasRightIndent, indent, set);
 }
 
 bool KrParagraph::setSpaceAbove(int16_t space, bool set) {
-  return setInt16(&KrParagraphAttributes::space_above, kKrParagraphHasSpaceAbove, space, set);
+  return KrParagraphAttributesSetInt16(*this, &KrParagraphAttributes::space_above, kKrParagraphHasSpaceAbove, space, set);
 }
 
 bool KrParagraph::setSpaceBelow(int16_t space, bool set) {
-  return setInt16(&KrParagraphAttributes::space_below, kKrParagraphHasSpaceBelow, space, set);
+  return KrParagraphAttributesSetInt16(*this, &KrParagraphAttributes::space_below, kKrParagraphHasSpaceBelow, space, set);
 }
 
 bool KrParagraph::setBorderWidth(uint8_t width, bool set) {
-  if (set) ensureAttributes().border_width = width;
-  return setPacked(kKrParagraphHasBorderWidth, set, 0, 0, 0);
+  return KrParagraphAttributesSetByte(*this, &KrParagraphAttributes::border_width, kKrParagraphHasBorderWidth, width, set);
 }
 
 bool KrParagraph::setPadding(uint8_t padding, bool set) {
-  if (set) ensureAttributes().padding = padding;
-  return setPacked(kKrParagraphHasPadding, set, 0, 0, 0);
+  return KrParagraphAttributesSetByte(*this, &KrParagraphAttributes::padding, kKrParagraphHasPadding, padding, set);
 }
 
 bool KrParagraph::setHidden(bool hidden, bool set) { return setSwitch(kKrParagraphSwitchHidden, hidden, set); }
@@ -341,12 +358,6 @@ bool KrParagraph::setSwitch(uint32_t mask, bool on, bool set) {
     m_attributes->switches &= ~mask;
   }
   return setPacked(presence, set, 0, 0, 0);
-}
-
-bool KrParagraph::setListIndex(int32_t index, bool set) {
-  if (set) ensureAttributes().list_index = uint16_t(std::clamp(index, 1, 65535));
-  else if (m_attributes != nullptr) m_attributes->list_index = 0;
-  return setPacked(kKrParagraphHasListIndex, set, 0, 0, 0);
 }
 
 bool KrParagraph::setMetadata(__KrString *metadata) {
@@ -365,13 +376,12 @@ bool KrParagraph::setMetadata(__KrString *metadata) {
 }
 
 bool KrParagraph::setBackColor(uint32_t color, bool set) {
-  if (set) ensureAttributes().back_color = color & 0xFFFFFF;
-  return setPacked(kKrParagraphHasBackColor, set, 0, 0, 0);
+  return KrParagraphAttributesSetColor(*this, &KrParagraphAttributes::back_color, kKrParagraphHasBackColor, color, set);
 }
 
 bool KrParagraph::setBorderColor(uint32_t color, bool set) {
-  if (set) ensureAttributes().border_color = color & 0xFFFFFF;
-  return setPacked(kKrParagraphHasBorderColor, set, 0, 0, 0);
+  return KrParagraphAttributesSetColor(*this, &KrParagraphAttributes::border_color, kKrParagraphHasBorderColor, color,
+                                       set);
 }
 
 bool KrParagraph::setTabStops(const uint16_t *stops, uint16_t count) {

@@ -386,7 +386,7 @@ KrParagraph *KrParagraph::splitAt(int32_t index) {
     delete tail;
     return nullptr;
   }
-  tail->setListIndex(0, false);
+  KrParagraphAttributesSetListIndex(*tail, 0, false);
 
   // Positions from the cut on move to the new paragraph; a dropped line feed
   // maps to its start.

@@ -235,7 +235,6 @@ class KrParagraph : public KrListNode {
   bool setBorderWidth(uint8_t width, bool set);
   bool setPadding(uint8_t padding, bool set);
   bool setHidden(bool hidden, bool set);
-  bool setListIndex(int32_t index, bool set);
   bool setMetadata(__KrString *metadata);
   bool setBackColor(uint32_t color, bool set);
   bool setBorderColor(uint32_t color, bool set);
@@ -414,6 +413,10 @@ class KrParagraph : public KrListNode {
 
  private:
   friend class KrBlock;
+  friend bool KrParagraphAttributesSetByte(KrParagraph &, uint8_t KrParagraphAttributes::*, uint32_t, uint8_t, bool);
+  friend bool KrParagraphAttributesSetInt16(KrParagraph &, int16_t KrParagraphAttributes::*, uint32_t, int16_t, bool);
+  friend bool KrParagraphAttributesSetListIndex(KrParagraph &, int32_t, bool);
+  friend bool KrParagraphAttributesSetColor(KrParagraph &, uint32_t KrParagraphAttributes::*, uint32_t, uint32_t, bool);
   // Appends old-file native text, translated from the Mac set when the file
   // is in it.
   bool appendNative(const char *bytes, uint32_t count);
@@ -425,7 +428,6 @@ class KrParagraph : public KrListNode {
   // The mutable record, made when missing.
   KrParagraphAttributes &ensureAttributes();
   bool setPacked(uint32_t mask, bool set, uint32_t shift, uint32_t bits, uint32_t value);
-  bool setInt16(int16_t KrParagraphAttributes::*slot, uint32_t mask, int16_t value, bool set);
   int32_t gridBorderWidth(const KrParagraphFieldSettings &field) const;
   int32_t sideInset(int32_t indent, const KrParagraphFieldSettings &field) const;
 
@@ -465,6 +467,18 @@ class KrParagraph : public KrListNode {
   KrLine *lineAtPoint(const KrParagraphFieldSettings &field, int32_t x, int32_t y, int32_t fixed_height,
                       float &r_line_x);
 };
+
+// The setters every attribute write goes through: a slot of the record,
+// made when needed, with its presence bit (mask) set, or the bit cleared
+// and the record freed once nothing is left in it. A list index is kept
+// within 1-65535 and a colour to its low 24 bits.
+bool KrParagraphAttributesSetByte(KrParagraph &x_paragraph, uint8_t KrParagraphAttributes::*slot, uint32_t mask,
+                                  uint8_t value, bool set);
+bool KrParagraphAttributesSetInt16(KrParagraph &x_paragraph, int16_t KrParagraphAttributes::*slot, uint32_t mask,
+                                   int16_t value, bool set);
+bool KrParagraphAttributesSetListIndex(KrParagraph &x_paragraph, int32_t index, bool set);
+bool KrParagraphAttributesSetColor(KrParagraph &x_paragraph, uint32_t KrParagraphAttributes::*slot, uint32_t mask,
+                                   uint32_t color, bool set);
 
 // The bytes a string field of a record takes in a file of the version.
 uint32_t KrStackFileStringSize(__KrString *string, uint32_t version);

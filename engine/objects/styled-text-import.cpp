@@ -87,7 +87,7 @@ class StyledTextImporter {
     paragraph->setField(m_field);
     paragraph->appendTo(m_ring);
     if (attributes_of != nullptr &&
-        (!paragraph->copyAttributes(*attributes_of) || !paragraph->setListIndex(0, false)))
+        (!paragraph->copyAttributes(*attributes_of) || !KrParagraphAttributesSetListIndex(*paragraph, 0, false)))
       return nullptr;
     return paragraph;
   }

@@ -54,3 +54,11 @@ bool KrWin32FontLookupByHandle(const KrWin32FontList &list, __KrName *&r_name, u
 void KrWin32FontListClear(KrWin32FontList &x_list);
 // Printing is over: its fonts go, the screen's stay.
 void KrWin32FontListClearPrinterFonts(KrWin32FontList &x_list);
+
+// The bodies of the font functions (font-names.cpp), one item a line and
+// empty without a user interface: the family names of the graphics
+// library's system and private collections in exact order; the one size 0,
+// every size being available; the four styles, whatever the font and size.
+bool KrWin32ListFontNames(__KrString *&r_list);
+bool KrWin32ListFontSizes(__KrString *font, __KrString *&r_list);
+bool KrWin32ListFontStyles(__KrString *font, uint32_t size, __KrString *&r_list);

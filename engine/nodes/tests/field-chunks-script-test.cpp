@@ -36,7 +36,7 @@ class FieldChunksScriptTest : public KrFieldScriptTest {
     KrClickField.clear();
     KrFoundField.clear();
     KrActiveField.clear();
-    KrClickX = KrClickY = KrMouseX = KrMouseY = 0;
+    KrFieldClickX = KrFieldClickY = KrMouseX = KrMouseY = 0;
     measured.reset();
     KrFieldScriptTest::TearDown();
   }
@@ -67,7 +67,7 @@ TEST_F(FieldChunksScriptTest, TheClickAndMouseFunctionsAnswerWhatLiesUnderThePoi
   // The press on "five", the pointer on "one"; the pointer's field is the
   // control under it, which no stack window here reports.
   KrClickField.setObject(notes);
-  KrClickX = 16 + 62, KrClickY = 55;
+  KrFieldClickX = 16 + 62, KrFieldClickY = 55;
   EXPECT_EQ(
       answers("", {"clickChar", "clickCharChunk", "clickText", "clickChunk", "clickLine"}),
       (Answers{"[i]", "[char 21 to 21 of field 1]", "[five]", "[char 20 to 23 of field 1]", "[line 3 of field 1]"}));
@@ -82,7 +82,7 @@ TEST_F(FieldChunksScriptTest, TheClickAndMouseFunctionsAnswerWhatLiesUnderThePoi
   EXPECT_EQ(KrClickField.getObject(), nullptr);
   KrClickField.setObject(notes);
   // Below the last line nothing is under the press.
-  KrClickY = 95;
+  KrFieldClickY = 95;
   EXPECT_EQ(answers("", {"clickChar", "clickLine"}), (Answers{"[]", "[]"}));
 }
 

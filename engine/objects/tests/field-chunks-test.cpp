@@ -58,7 +58,7 @@ class FieldChunksTest : public KrScriptedTreeTest {
     delete doc;
     measured.reset();
     KrTheDispatcher = nullptr;
-    KrClickX = KrClickY = KrMouseX = KrMouseY = 0;
+    KrFieldClickX = KrFieldClickY = KrMouseX = KrMouseY = 0;
     KrScriptedTreeTest::TearDown();
   }
   void setText(const char *text) {
@@ -88,9 +88,9 @@ class FieldChunksTest : public KrScriptedTreeTest {
   // pointer (the press elsewhere) gives the same answer.
   template <typename Query>
   std::string at(int16_t x, int16_t y, Query query) {
-    KrClickX = x, KrClickY = y, KrMouseX = 0, KrMouseY = 0;
+    KrFieldClickX = x, KrFieldClickY = y, KrMouseX = 0, KrMouseY = 0;
     const std::string clicked = answer([&](__KrString *&r) { return (field->*query)(true, r); });
-    KrClickX = 0, KrClickY = 0, KrMouseX = x, KrMouseY = y;
+    KrFieldClickX = 0, KrFieldClickY = 0, KrMouseX = x, KrMouseY = y;
     EXPECT_EQ(answer([&](__KrString *&r) { return (field->*query)(false, r); }), clicked);
     return clicked;
   }
@@ -223,9 +223,9 @@ TEST_F(FieldChunksTest, CharacterNumbersCountClustersAndPositionsNeedAnOpenField
   // "e" and a combining acute make one character of two code units.
   setText("ne\xCC\x81w\nx");
   EXPECT_EQ(answer([&](__KrString *&r) { return field->describeCharRange(0, 3, r); }), "char 1 to 3 of field 2");
-  KrClickX = 26 + 25, KrClickY = 35;
+  KrFieldClickX = 26 + 25, KrFieldClickY = 35;
   EXPECT_EQ(answer([&](__KrString *&r) { return field->getCharChunkAtPoint(true, r); }), "char 3 to 3 of field 2");
-  KrClickX = 26 + 5, KrClickY = 55;
+  KrFieldClickX = 26 + 5, KrFieldClickY = 55;
   EXPECT_EQ(answer([&](__KrString *&r) { return field->getCharChunkAtPoint(true, r); }), "char 5 to 5 of field 2");
   field->close();
   EXPECT_EQ(location(0), "");

@@ -36,7 +36,7 @@ inline KrParagraph *KrTestExportRing(const std::vector<KrTestExportParagraph> &p
       EXPECT_TRUE(paragraph->setListDepth(spec.depth));
     }
     if (spec.list_index != 0) {
-      EXPECT_TRUE(paragraph->setListIndex(spec.list_index, true));
+      EXPECT_TRUE(KrParagraphAttributesSetListIndex(*paragraph, spec.list_index, true));
     }
     paragraph->appendTo(first);
   }

@@ -167,6 +167,21 @@ TEST_F(FieldLinksTest, APressOnPlainTextIsNoLink) {
   EXPECT_EQ(joined(), "focusIn, mouseDown 1, mouseUp 1");
 }
 
+TEST_F(FieldLinksTest, TheClickQueriesKeepTheFieldsPressAfterLaterPresses) {
+  lock();
+  press(on_link);
+  field->mouseUp(1, false);
+  // A later press elsewhere, which no field takes, with the pointer there.
+  KrClickX = KrMouseX = on_plain.x, KrClickY = KrMouseY = on_plain.y;
+  const auto text_at = [&](bool click) {
+    KrAutoValue<__KrString> text;
+    EXPECT_TRUE(field->getTextAtPoint(click, text.out()));
+    return KrTestText(text.get());
+  };
+  EXPECT_EQ(text_at(true), "the docs");
+  EXPECT_EQ(text_at(false), "see");
+}
+
 TEST_F(FieldLinksTest, AHandlerThatReplacesTheTextEndsThePress) {
   // The pressed blocks are gone with the old text: the release must not
   // reach them.

@@ -32,7 +32,7 @@ class ParagraphAttributesTest : public KrFoundationTest {
         EXPECT_TRUE(paragraph->setListDepth(item.depth));
       }
       if (item.index != 0) {
-        EXPECT_TRUE(paragraph->setListIndex(int32_t(item.index), true));
+        EXPECT_TRUE(KrParagraphAttributesSetListIndex(*paragraph, int32_t(item.index), true));
       }
       if (first == nullptr)
         first = paragraph;
@@ -169,7 +169,7 @@ TEST_F(ParagraphAttributesTest, EachSetterSetsAndClearsItsBit) {
        [](KrParagraph &p, bool s) { return p.setSwitch(kKrParagraphSwitchVGrid, false, s); }},
       {"dontWrap", kKrParagraphHasDontWrap,
        [](KrParagraph &p, bool s) { return p.setSwitch(kKrParagraphSwitchDontWrap, true, s); }},
-      {"listIndex", kKrParagraphHasListIndex, [](KrParagraph &p, bool s) { return p.setListIndex(0, s); }},
+      {"listIndex", kKrParagraphHasListIndex, [](KrParagraph &p, bool s) { return KrParagraphAttributesSetListIndex(p, 0, s); }},
       {"backgroundColor", kKrParagraphHasBackColor,
        [](KrParagraph &p, bool s) { return p.setBackColor(0x123456, s); }},
       {"borderColor", kKrParagraphHasBorderColor, [](KrParagraph &p, bool s) { return p.setBorderColor(0xFF, s); }},
@@ -204,9 +204,9 @@ TEST_F(ParagraphAttributesTest, EachSetterSetsAndClearsItsBit) {
 
 TEST_F(ParagraphAttributesTest, ValuesReadBackClampedWhereTheyMustBe) {
   KrParagraph paragraph;
-  ASSERT_TRUE(paragraph.setListIndex(70000, true));
+  ASSERT_TRUE(KrParagraphAttributesSetListIndex(paragraph, 70000, true));
   EXPECT_EQ(paragraph.getListIndex(), 65535u);
-  ASSERT_TRUE(paragraph.setListIndex(-3, true));
+  ASSERT_TRUE(KrParagraphAttributesSetListIndex(paragraph, -3, true));
   EXPECT_EQ(paragraph.getListIndex(), 1u);
   ASSERT_TRUE(paragraph.setTextAlign(kKrTextAlignJustify, true));
   uint32_t align = 0;
@@ -333,7 +333,7 @@ TEST_F(ParagraphAttributesTest, StyleRecordRoundTripsAndCopiesAreDeep) {
   ASSERT_TRUE(paragraph.setBackColor(0xABCDEF, true));
   ASSERT_TRUE(paragraph.setHidden(true, true));
   ASSERT_TRUE(paragraph.setPadding(9, true));
-  ASSERT_TRUE(paragraph.setListIndex(12, true));
+  ASSERT_TRUE(KrParagraphAttributesSetListIndex(paragraph, 12, true));
   __KrString *note = KrTestUtf8String("note");
   ASSERT_TRUE(paragraph.setMetadata(note));
   KrValueRelease(note);

@@ -103,7 +103,7 @@ KrParagraph *MakeRich(const char *text) {
   EXPECT_TRUE(paragraph->setSwitch(kKrParagraphSwitchHGrid, true, true));
   EXPECT_TRUE(paragraph->setSwitch(kKrParagraphSwitchDontWrap, false, true));
   EXPECT_TRUE(paragraph->setHidden(true, true));
-  EXPECT_TRUE(paragraph->setListIndex(4, true));
+  EXPECT_TRUE(KrParagraphAttributesSetListIndex(*paragraph, 4, true));
   EXPECT_TRUE(paragraph->setPadding(5, true));
   __KrString *note = KrTestUtf8String("n\xC3\xB6te");
   EXPECT_TRUE(paragraph->setMetadata(note));

@@ -168,7 +168,7 @@ TEST_F(ParagraphTest, SplitAtGivesTwoParagraphsThatCoverTheText) {
 TEST_F(ParagraphTest, SplitCopiesAttributesWithoutTheListIndex) {
   KrParagraph *paragraph = KrTestMakeParagraph("abc");
   ASSERT_TRUE(paragraph->setListStyle(kKrListStyleDecimal));
-  ASSERT_TRUE(paragraph->setListIndex(5, true));
+  ASSERT_TRUE(KrParagraphAttributesSetListIndex(*paragraph, 5, true));
   ASSERT_TRUE(paragraph->setLeftIndent(12, true));
   KrParagraph *second = paragraph->splitAt(1);
   ASSERT_NE(second, nullptr);
