@@ -308,6 +308,15 @@ TEST_F(ScreenFeaturesTest, TheUserDragsOutTheSnapshot) {
     KrImageBitmap *bitmap = win32_screen.snapshot(rectangle, 0, nullptr, nullptr);
     KillTimer(nullptr, timer);
     s_drag = nullptr;
+    // A snapshot that Escape ended leaves the drag's release unplayed: play
+    // it, or the button stays down for every later program on the display.
+    for (; script.next < script.steps.size(); ++script.next)
+      if ((script.steps[script.next].type == INPUT_MOUSE &&
+           (script.steps[script.next].mi.dwFlags & MOUSEEVENTF_LEFTUP) != 0) ||
+          (script.steps[script.next].type == INPUT_KEYBOARD &&
+           (script.steps[script.next].ki.dwFlags & KEYEVENTF_KEYUP) != 0))
+        SendInput(1, &script.steps[script.next], sizeof(INPUT));
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
     if (c.area == nullptr) {
       EXPECT_EQ(bitmap, nullptr);
       continue;
