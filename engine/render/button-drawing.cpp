@@ -560,7 +560,8 @@ void KrButton::drawFace(KrDrawingContext *context, KrRectangle dirty, bool isola
   }
 
   // The check or radio mark.
-  if (check_or_radio && !theme_item && !show_icon && (hilited || (flags & kKrButtonFlagShowHilite) == 0)) {
+  const bool shows_mark = hilited || (flags & kKrButtonFlagShowHilite) == 0;
+  if (check_or_radio && !theme_item && !show_icon && shows_mark) {
     if (style == kKrButtonStyleCheckbox)
       drawCheckMark(context, face, pressed_look);
     else
