@@ -79,9 +79,9 @@ void KrEngineInstallLayers() {
   KrRenderInstallScreenLock();
   KrRenderInstallObjectSnapshots();
   KrRenderInstallPrinter();
-  // Menus fill their scroll strips through the rendering layer and ask the
-  // buttons for their items' labels, accelerators and submenus; the theme's
-  // menu look is not built yet.
+  // Menus fill their scroll strips and take the theme's menu colours through
+  // the rendering layer, and ask the buttons for their items' labels,
+  // accelerators and submenus; no theme draws their scroll strips.
   KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
   KrRenderInstallStackMenuFills();
   KrObjectsInstallButtonMenus();

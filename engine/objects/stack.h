@@ -735,6 +735,8 @@ class KrStack : public KrObject {
   uint16_t getMenuHeight() const { return m_menu_height; }
   void setMenuHeight(uint16_t height) { m_menu_height = height; }
   void setScrollingMenu(bool scrolling) { m_scrolling_menu = scrolling; }
+  // Whether the stack was made into a menu from a button's contents.
+  bool isGeneratedMenu() const { return m_scrolling_menu; }
   uint8_t getMenuScrollDirection() const { return m_menu_scroll_direction; }
   // Moves every control down by the distance (up when negative).
   void scrollMenu(int32_t distance, bool update_layers);

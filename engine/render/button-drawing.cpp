@@ -11,6 +11,7 @@
 #include "engine/objects/dispatch.h"
 #include "engine/objects/field.h"
 #include "engine/objects/font.h"
+#include "engine/objects/group.h"
 #include "engine/objects/image.h"
 #include "engine/objects/property-table.h"
 #include "engine/objects/stack.h"
@@ -190,6 +191,22 @@ KrRectangle MarkBox(KrButton *button, KrRectangle face) {
   return Rect(face.x + button->getLeftMargin() - 2, face.y + ((int32_t(face.height) - mark) >> 1) + 1, mark, mark);
 }
 
+// A pulldown in the group named as its stack's menu bar, or a popup menu's
+// entry or separator, is drawn by the theme when it has menu parts; whether
+// it drew.
+bool DrawThemedMenuItem(KrButton *button, KrDrawingContext *context) {
+  if (KrCurrentTheme == nullptr) return false;
+  KrGroup *group = KrAsGroup(button->getParent());
+  KrStack *stack = button->getStack();
+  if (button->getStyle() == kKrButtonStyleMenu && button->getMenuMode() == kKrButtonMenuModePulldown &&
+      group != nullptr && stack != nullptr && stack->getMenubar() != nullptr &&
+      KrNameIsEqualToCaseless(group->getName(), stack->getMenubar()))
+    return KrCurrentTheme->drawMenuBarItem(context, group, button);
+  const KrButtonMenuItemKind kind = button->getMenuItemKind();
+  if (kind != kKrButtonMenuItemEntry && kind != kKrButtonMenuItemSeparator) return false;
+  return KrCurrentTheme->drawMenuItem(context, button->getParent(), button);
+}
+
 void KrRenderDrawButton(KrButton *button, KrDrawingContext *context, KrRectangle dirty, bool isolated,
                         bool sprite) {
   button->drawFace(context, dirty, isolated, sprite);
@@ -279,8 +296,11 @@ void KrButton::drawFace(KrDrawingContext *context, KrRectangle dirty, bool isola
     return;
   }
 
+  // A menu item the theme draws has no face, border or mark of its own.
+  const bool theme_item = DrawThemedMenuItem(this, context);
+
   // The background.
-  if (opaque && !(themed && native_face)) {
+  if (opaque && !theme_item && !(themed && native_face)) {
     KrRectangle fill = face;
     if (show_border && !native_face)
       fill = Inset(face, style == kKrButtonStyleRoundRect ? border_width / 2 : border_width);
@@ -349,7 +369,7 @@ void KrButton::drawFace(KrDrawingContext *context, KrRectangle dirty, bool isola
         draw3dBorder(context, face, border_width < face.height && !hilite_border ? 0 : 3, border_width);
     }
   };
-  switch (style) {
+  if (!theme_item) switch (style) {
     case kKrButtonStyleRoundRect:
       if (border_width != 0) {
         setForeground(context, kKrColorFore, false, false, false);
@@ -384,7 +404,9 @@ void KrButton::drawFace(KrDrawingContext *context, KrRectangle dirty, bool isola
   bool half_layer = false;
   bool embossed = false;
   uint8_t old_opacity = 0;
-  if (disabled) {
+  if (theme_item) {
+    setForeground(context, kKrColorText2, false, false, false);
+  } else if (disabled) {
     if (look == kMotif) {
       setForeground(context, kKrColorFore, false, false, false);
       old_opacity = context->getOpacity();
@@ -482,7 +504,7 @@ void KrButton::drawFace(KrDrawingContext *context, KrRectangle dirty, bool isola
       } else if (align == kAlignCenter) {
         x = int32_t(std::floor(cx - width / 2.0));
         if (option || combo) x -= kOptionIndicatorWidth;
-        if (option && look != kMotif)
+        if (option && look != kMotif && !theme_item)
           x = label.x + (int32_t(label.width) - left_margin) / 2 - width / 2;
         if (cascade) x -= rectangle.height / 2;
       } else {
@@ -497,12 +519,12 @@ void KrButton::drawFace(KrDrawingContext *context, KrRectangle dirty, bool isola
       if (embossed) {
         drawLabelLine(context, int16_t(x + 1 + press), int16_t(y + 1 + press), uint16_t(width), face,
                       line_text.get(), text_style, uint16_t(k));
-        if (cascade) drawCascadeArrow(context, Rect(face.x + 1, face.y + 1, face.width, face.height));
+        if (cascade && !theme_item) drawCascadeArrow(context, Rect(face.x + 1, face.y + 1, face.width, face.height));
         setForeground(context, kKrColorBottom, false, false, false);
       }
       drawLabelLine(context, int16_t(x + press), int16_t(y + press), uint16_t(width), face, line_text.get(),
                     text_style, uint16_t(k));
-      if (cascade) drawCascadeArrow(context, face);
+      if (cascade && !theme_item) drawCascadeArrow(context, face);
       if (embossed) setForeground(context, kKrColorTop, false, false, false);
       before += line.length;
       y += line_height;
@@ -538,7 +560,8 @@ void KrButton::drawFace(KrDrawingContext *context, KrRectangle dirty, bool isola
   }
 
   // The check or radio mark.
-  if (check_or_radio && !show_icon && (hilited || (flags & kKrButtonFlagShowHilite) == 0)) {
+  const bool shows_mark = hilited || (flags & kKrButtonFlagShowHilite) == 0;
+  if (check_or_radio && !theme_item && !show_icon && shows_mark) {
     if (style == kKrButtonStyleCheckbox)
       drawCheckMark(context, face, pressed_look);
     else

@@ -9,6 +9,7 @@
 #include "engine/render/drawing-context.h"
 #include "engine/render/tile-cache.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/theme.h"
 
 namespace {
 
@@ -30,12 +31,28 @@ void ForEachControl(KrCard *card, Apply apply) {
   } while (entry != first);
 }
 
+// A menu made from a button's contents takes the theme's menu background,
+// frame included; with a gutter for the marks when an item is a check box
+// or a radio button. Whether the theme drew it.
+bool DrawThemedMenuBackground(KrCard *card, KrDrawingContext *context) {
+  KrStack *stack = card->getStack();
+  if (KrCurrentTheme == nullptr || stack == nullptr || !stack->isGeneratedMenu()) return false;
+  bool gutter = false;
+  ForEachControl(card, [&](KrControl *control) {
+    if (control->getType() != kKrObjectTypeButton) return;
+    const KrButtonStyle style = static_cast<KrButton *>(control)->getStyle();
+    if (style == kKrButtonStyleCheckbox || style == kKrButtonStyleRadio) gutter = true;
+  });
+  return KrCurrentTheme->drawMenuBackground(context, stack, card->getRectangle(), gutter);
+}
+
 void Draw(KrCard *card, KrDrawingContext *context, KrRectangle dirty) {
-  card->drawBackground(context, dirty);
+  const bool themed_menu = DrawThemedMenuBackground(card, context);
+  if (!themed_menu) card->drawBackground(context, dirty);
   ForEachControl(card, [&](KrControl *control) { control->drawInRegion(context, dirty); });
   context->setOpacity(255);
   context->setFunction(kInkCopy);
-  card->drawBorder(context, dirty);
+  if (!themed_menu) card->drawBorder(context, dirty);
   card->drawSelection(context, dirty);
 }
 

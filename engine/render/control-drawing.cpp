@@ -10,6 +10,7 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/theme.h"
 #include "engine/render/bitmap-effects.h"
 #include "engine/render/object-drawing.h"
 #include "foundation/memory.h"
@@ -32,8 +33,10 @@ void DrawFocusBorder(KrControl *control, KrDrawingContext *context, KrRectangle 
   if (KrLookAndFeel == kKrLookAndFeelWindows95 ||
       (control->getOptionFlags() & kKrObjectOptionHideFocusBorder) != 0)
     return;
+  // A theme that draws focus borders itself draws this one.
+  if (KrCurrentTheme != nullptr && KrCurrentTheme->drawFocusBorder()) return;
   KrRectangle border = KrRectInset(control->getRectangle(), -int16_t(KrFocusBorderWidth));
-  if (KrLookAndFeel == kKrLookAndFeelMacintosh) border = KrRectInset(border, 1);
+  if (KrLookAndFeel == kKrLookAndFeelMacintosh && KrCurrentTheme == nullptr) border = KrRectInset(border, 1);
   KrRenderStrokeBorder(control, context, kKrColorFocus, border, 2);
 }
 

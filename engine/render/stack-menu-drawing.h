@@ -2,5 +2,6 @@
 // to the object model through its stack menu hooks.
 #pragma once
 
-// Installs the fill entries of KrTheStackMenuHooks.
+// Installs the fill entries of KrTheStackMenuHooks, and its menu colours
+// from the current theme.
 void KrRenderInstallStackMenuFills();

@@ -14,6 +14,7 @@
 #include "engine/objects/tests/stream-bytes.h"
 #include "engine/render/tests/drawing-fixture.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/theme.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/memory.h"
 
@@ -97,36 +98,66 @@ TEST_F(ControlDrawingTest, AControlIsDrawnInsideTheDirtyRectangleAndItsVisibleAr
   delete control;
 }
 
+// A theme that draws focus borders itself, or leaves them to the engine.
+class FocusTheme : public KrTheme {
+ public:
+  explicit FocusTheme(bool draws) : m_draws(draws) {}
+  bool load() override { return true; }
+  void unload() override {}
+  uint32_t getThemeId() override { return 6; }
+  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
+  bool drawFocusBorder() override {
+    asked += 1;
+    return m_draws;
+  }
+  int asked = 0;
+
+ private:
+  bool m_draws;
+};
+
 TEST_F(ControlDrawingTest, TheFocusBorderFollowsTheLook) {
+  FocusTheme drawing(true), leaving(false);
   struct Case {
     uint16_t look;
     bool hidden;
+    FocusTheme *theme;
     const char *coverage;
   };
+  const char *kFull =
+      "##########\n##########\n##......##\n##......##\n##......##\n"
+      "##......##\n##......##\n##......##\n##########\n##########\n";
+  const char *kNone =
+      "..........\n..........\n..........\n..........\n..........\n"
+      "..........\n..........\n..........\n..........\n..........\n";
   const Case kCases[] = {
-      {kKrLookAndFeelMotif, false,
-       "##########\n##########\n##......##\n##......##\n##......##\n"
-       "##......##\n##......##\n##......##\n##########\n##########\n"},
-      {kKrLookAndFeelMacintosh, false,
+      {kKrLookAndFeelMotif, false, nullptr, kFull},
+      {kKrLookAndFeelMacintosh, false, nullptr,
        "..........\n.########.\n.########.\n.##....##.\n.##....##.\n"
        ".##....##.\n.##....##.\n.########.\n.########.\n..........\n"},
-      {kKrLookAndFeelWindows95, false,
-       "..........\n..........\n..........\n..........\n..........\n"
-       "..........\n..........\n..........\n..........\n..........\n"},
-      {kKrLookAndFeelMotif, true,
-       "..........\n..........\n..........\n..........\n..........\n"
-       "..........\n..........\n..........\n..........\n..........\n"},
+      {kKrLookAndFeelWindows95, false, nullptr, kNone},
+      {kKrLookAndFeelMotif, true, nullptr, kNone},
+      // A theme that draws it leaves nothing to draw; one that does not
+      // leaves the border unshrunk even in the Macintosh look.
+      {kKrLookAndFeelMotif, false, &drawing, kNone},
+      {kKrLookAndFeelMacintosh, false, &leaving, kFull},
   };
   auto *control = new KrProbe<KrButton>(&alive);
   control->setRectangle({2, 2, 6, 6});
   for (const Case &c : kCases) {
     KrLookAndFeel = c.look;
+    KrCurrentTheme = c.theme;
     control->setOptionFlag(c.hidden, kKrObjectOptionHideFocusBorder);
     KrGraphicsContext context(10, 10, true);
     control->drawFocusBorder(&context, {0, 0, 10, 10});
-    EXPECT_EQ(coverage(context), c.coverage) << c.look << " " << c.hidden;
-    if (c.look == kKrLookAndFeelMotif && !c.hidden) { EXPECT_EQ(pixel(context, 0, 0), kNavyPixel); }
+    EXPECT_EQ(coverage(context), c.coverage) << c.look << " " << c.hidden << " " << (c.theme != nullptr);
+    if (c.look == kKrLookAndFeelMotif && !c.hidden && c.theme == nullptr) {
+      EXPECT_EQ(pixel(context, 0, 0), kNavyPixel);
+    }
   }
+  KrCurrentTheme = nullptr;
+  EXPECT_EQ(drawing.asked, 1);
+  EXPECT_EQ(leaving.asked, 1);
   delete control;
 }
 

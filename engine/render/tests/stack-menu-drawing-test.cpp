@@ -6,6 +6,8 @@
 
 #include "engine/objects/stack-menu.h"
 #include "engine/render/tests/graphics-context-fixture.h"
+#include "engine/runtime/theme.h"
+#include "foundation/string.h"
 
 namespace {
 
@@ -37,6 +39,46 @@ TEST_F(StackMenuDrawingTest, TheFillsCoverTheRectangleAndTheTriangle) {
   EXPECT_EQ(KrTestPixel(arrow.getGContext(), 4, 3), 0xFF0000FFu);
   EXPECT_EQ(KrTestAlpha(KrTestPixel(arrow.getGContext(), 0, 0)), 0u);
   EXPECT_EQ(KrTestAlpha(KrTestPixel(arrow.getGContext(), 4, 5)), 0u);
+}
+
+// A theme that answers one text for every menu colour of request 60.
+class ColorTheme : public KrTheme {
+ public:
+  bool load() override { return true; }
+  void unload() override {}
+  uint32_t getThemeId() override { return 6; }
+  uint16_t getLookAndFeel() override { return 5; }
+  bool getMenuColor(uint32_t request, uint32_t index, __KrString *&r_color) override {
+    if (request != 60) return KrTheme::getMenuColor(request, index, r_color);
+    asked = index;
+    return KrStringCreateWithCString(text, r_color);
+  }
+  const char *text = "";
+  uint32_t asked = 99;
+};
+
+TEST_F(StackMenuDrawingTest, MenuColoursAreTheThemesRedGreenBlue) {
+  uint32_t pixel = 7;
+  EXPECT_FALSE(KrTheStackMenuHooks.theme_menu_color(0, pixel)) << "no theme";
+  ColorTheme theme;
+  KrCurrentTheme = &theme;
+  const struct {
+    const char *text;
+    bool parsed;
+    uint32_t pixel;
+  } kCases[] = {{"0,0,0", true, 0},           {"255,128,1", true, 0xFF8001},   {"155,155,155", true, 0x9B9B9B},
+                {"256,0,0", false, 0},        {"1,2", false, 0},               {"1,2,3,4", false, 0},
+                {"", false, 0},               {"a,b,c", false, 0},             {"1,,3", false, 0},
+                {" 1,2,3", false, 0},         {"1,2,3,", false, 0}};
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.text);
+    theme.text = c.text;
+    pixel = 7;
+    EXPECT_EQ(KrTheStackMenuHooks.theme_menu_color(2, pixel), c.parsed);
+    EXPECT_EQ(theme.asked, 2u);
+    EXPECT_EQ(pixel, c.parsed ? c.pixel : 7u);
+  }
+  KrCurrentTheme = nullptr;
 }
 
 }  // namespace
