@@ -46,6 +46,17 @@ void KrGroup::detachNativeLayer() {
   KrControl::detachNativeLayer();
 }
 
+bool KrGroup::createNativeContainer() {
+  void *container = nullptr;
+  if (!KrTheObjectModelHooks.create_container(this, container) || container == nullptr) return false;
+  if (!setNativeLayer(container)) {
+    KrTheObjectModelHooks.destroy_container(container);
+    return false;
+  }
+  m_native_container = container;
+  return true;
+}
+
 // The children inherit the group's font, so they need a look only when it
 // changed; the name on the frame changes with it.
 bool KrGroup::recomputeFonts(KrFont *parent_font, bool force) {

@@ -63,6 +63,11 @@ KrGroup::KrGroup(const KrGroup &other, bool copy_ids)
 
 KrGroup::~KrGroup() {
   while (m_controls != nullptr) delete m_controls->removeFrom(m_controls);
+  // The children's views have left the container with their layers.
+  if (m_native_container != nullptr) {
+    setNativeLayer(nullptr);
+    KrTheObjectModelHooks.destroy_container(m_native_container);
+  }
   delete m_h_scrollbar;
   delete m_v_scrollbar;
   KrValueRelease(m_label);

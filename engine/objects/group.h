@@ -175,6 +175,9 @@ class KrGroup : public KrControl {
   void transformChanged() override;
   void attachNativeLayer() override;
   void detachNativeLayer() override;
+  // Makes a container the group's native view, for its children's views to
+  // live in; false, with no layer, when the platform has none.
+  bool createNativeContainer();
   bool recomputeFonts(KrFont *parent_font, bool force) override;
   bool resolveParentScript() override;
   // A group that is the menu bar stops being it.
@@ -322,6 +325,8 @@ class KrGroup : public KrControl {
   uint16_t m_scrollbar_width;
   KrControl *m_h_scrollbar = nullptr;
   KrControl *m_v_scrollbar = nullptr;
+  // The container the group made for its children's views, which it owns.
+  void *m_native_container = nullptr;
 
  private:
   static bool sameRect(KrRectangle a, KrRectangle b) {

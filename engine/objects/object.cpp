@@ -7,6 +7,7 @@
 
 #include "engine/objects/behaviour-registry.h"
 #include "engine/objects/custom-property.h"
+#include "engine/objects/group.h"
 #include "engine/objects/native-layer.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/script-lists.h"
@@ -28,9 +29,14 @@ KR_WIRING_TABLE(KrTheObjectModelHooks, KrObjectModelHooks);
 
 KrObjectModelHooks KrObjectsNoNativeLayers() {
   return {[](KrObject *, void *, KrNativeLayer *&r_layer) {
-    r_layer = nullptr;
-    return false;
-  }};
+            r_layer = nullptr;
+            return false;
+          },
+          [](KrObject *, void *&r_view) {
+            r_view = nullptr;
+            return false;
+          },
+          [](void *) {}};
 }
 
 KrObjectHandleOf<KrStack> KrDefaultStack;
@@ -479,13 +485,17 @@ bool KrObject::setNativeLayer(void *view) {
   if (m_native_layer != nullptr) m_native_layer->destroy();
   m_native_layer = layer;
   if (layer == nullptr) return true;
-  if (isOpen()) layer->onAttach();
   KrObject *parent = getParent();
   bool in_group = parent != nullptr && parent->getType() == kKrObjectTypeGroup;
+  // A group without a container of its own gets one now; without it the
+  // view stays in the stack's window.
+  if (in_group && parent->getNativeLayer() == nullptr) static_cast<KrGroup *>(parent)->createNativeContainer();
   KrNativeLayer *group_layer = in_group ? parent->getNativeLayer() : nullptr;
   void *group_view = nullptr;
   if (group_layer != nullptr && !group_layer->getNativeView(group_view)) group_view = nullptr;
+  // The parent view is known before the attach, which parents the view.
   layer->setParentView(group_view);
+  if (isOpen()) layer->onAttach();
   layer->onGeometryChanged(getNativeLayerRect(m_rectangle));
   layer->onViewportGeometryChanged(in_group ? parent->getRectangle() : kKrNativeLayerUnlimitedViewport);
   KrStack *stack = getStack();

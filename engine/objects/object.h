@@ -1091,11 +1091,15 @@ struct KrObjectModelHooks {
   // The platform's layer hosting a view for an object; false when it cannot
   // host it.
   KrHook<bool(KrObject *object, void *view, KrNativeLayer *&r_layer)> create_native_layer;
+  // An empty view in the window of the object's stack, for a group to host
+  // its children's views; false when there is none to be had.
+  KrHook<bool(KrObject *group, void *&r_view)> create_container;
+  KrHook<void(void *view)> destroy_container;
 };
-KR_HOOK_TABLE_MEMBERS(KrObjectModelHooks, "create_native_layer");
+KR_HOOK_TABLE_MEMBERS(KrObjectModelHooks, "create_native_layer", "create_container", "destroy_container");
 extern KrObjectModelHooks KrTheObjectModelHooks;
 // The answers of a platform that hosts no native views: no view can be
-// hosted.
+// hosted and no container made.
 KrObjectModelHooks KrObjectsNoNativeLayers();
 
 // What an open menu asks of the buttons, which install it at start-up.

@@ -77,11 +77,13 @@ void KrWin32NativeLayer::destroy() {
 
 // Attached again after the stack's window was made anew, the container moves
 // into the new window.
+// Inside a group that hosts a view the container lives in the group's view.
 void KrWin32NativeLayer::doAttach() {
   HWND stack_window = StackWindowOf(getObject());
   if (stack_window == nullptr) return;
   if (m_container == nullptr && !KrWin32NativeLayerCreateContainer(getObject(), m_container)) return;
-  SetParent(m_container, stack_window);
+  HWND parent_view = static_cast<HWND>(getParentView());
+  SetParent(m_container, parent_view != nullptr ? parent_view : stack_window);
   SetParent(m_view, m_container);
   relayout();
   doSetVisible(shouldShowLayer());
@@ -109,8 +111,17 @@ void KrWin32NativeLayer::relayout() {
   const KrGAffineTransform transform = stack->getDeviceTransform();
   const KrRectangle clip = KrRectangleTransform(KrRectIntersect(getViewportRectangle(), getRectangle()), transform);
   const KrRectangle view = KrRectangleTransform(getRectangle(), transform);
+  // A group's view stands at the group's rectangle: the container's place is
+  // taken from the group itself, whichever of the two moves first.
+  int32_t origin_x = 0, origin_y = 0;
+  KrObject *group = getObject()->getParent();
+  if (getParentView() != nullptr && group != nullptr) {
+    const KrRectangle group_view = KrRectangleTransform(group->getRectangle(), transform);
+    origin_x = group_view.x;
+    origin_y = group_view.y;
+  }
   const BOOL repaint = shouldShowLayer();
-  MoveWindow(m_container, clip.x, clip.y, clip.width, clip.height, repaint);
+  MoveWindow(m_container, clip.x - origin_x, clip.y - origin_y, clip.width, clip.height, repaint);
   MoveWindow(m_view, view.x - clip.x, view.y - clip.y, view.width, view.height, repaint);
 }
 
@@ -205,7 +216,14 @@ bool KrWin32NativeLayerCreateContainer(KrObject *object, HWND &r_window) {
 
 KrObjectModelHooks KrWin32NativeLayers() {
   return {[](KrObject *object, void *view, KrNativeLayer *&r_layer) {
-    r_layer = KrNativeLayerCreate(object, static_cast<HWND>(view));
-    return r_layer != nullptr;
-  }};
+            r_layer = KrNativeLayerCreate(object, static_cast<HWND>(view));
+            return r_layer != nullptr;
+          },
+          [](KrObject *group, void *&r_view) {
+            HWND container = nullptr;
+            const bool made = KrWin32NativeLayerCreateContainer(group, container);
+            r_view = container;
+            return made;
+          },
+          [](void *view) { DestroyWindow(static_cast<HWND>(view)); }};
 }

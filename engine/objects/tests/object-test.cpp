@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -573,6 +575,7 @@ class NativeLayerTest : public ObjectTest {
   void SetUp() override {
     ObjectTest::SetUp();
     s_layer_calls = &calls;
+    KrTheObjectModelHooks = KrObjectsNoNativeLayers();
     KrTheObjectModelHooks.create_native_layer = CreateRecordingLayer;
   }
   void TearDown() override {
@@ -613,6 +616,63 @@ TEST_F(NativeLayerTest, InsideAGroupTheLayerLivesInTheGroupsViewAndVisibility) {
   EXPECT_EQ(calls, (std::vector<std::string>{"geometry -1,-1,128,32", "viewport 300", "tool 16", "hidden"}));
   EXPECT_EQ(button->getNativeLayer()->getParentView(), &group_view);
   for (KrObject *object : std::initializer_list<KrObject *>{button, group, stack}) delete object;
+}
+
+// The platform's containers for groups: the one it makes, and whether the
+// next is one its layers refuse to host.
+std::string s_container = "container";
+std::string s_refused_container = "refused";
+bool s_refuse_container = false;
+
+TEST_F(NativeLayerTest, AGroupMakesAContainerForItsChildrensViewsAndOwnsIt) {
+  KrTheObjectModelHooks.create_container = [](KrObject *, void *&r_view) {
+    s_layer_calls->push_back("create container");
+    r_view = s_refuse_container ? &s_refused_container : &s_container;
+    return true;
+  };
+  KrTheObjectModelHooks.destroy_container = [](void *view) {
+    s_layer_calls->push_back("destroy container " + *static_cast<std::string *>(view));
+  };
+  struct Case {
+    bool refused;
+    void *parent_view;
+  };
+  const Case kCases[] = {{false, &s_container}, {true, nullptr}};
+  for (const Case &c : kCases) {
+    s_refuse_container = c.refused;
+    auto *stack = new FurnishedStack(&alive);
+    auto *group = new KrProbe<KrGroup>(&alive);
+    auto *first = new LayeredButton(&alive);
+    auto *second = new LayeredButton(&alive);
+    group->setParent(stack);
+    group->setRectangle({10, 20, 300, 200});
+    for (LayeredButton *button : {first, second}) {
+      button->setParent(group);
+      ASSERT_TRUE(button->setNativeLayer(&view));
+      EXPECT_EQ(button->getNativeLayer()->getParentView(), c.parent_view) << c.refused;
+    }
+    void *group_view = nullptr;
+    if (!c.refused) {
+      ASSERT_NE(group->getNativeLayer(), nullptr);
+      ASSERT_TRUE(group->getNativeLayer()->getNativeView(group_view));
+      EXPECT_EQ(group_view, &s_container);
+    } else {
+      EXPECT_EQ(group->getNativeLayer(), nullptr);
+    }
+    // Only the first child asks for a container when it is made.
+    const auto created = std::count(calls.begin(), calls.end(), "create container");
+    EXPECT_EQ(created, c.refused ? 2 : 1);
+    // A refused container went at once; a hosted one goes with its group,
+    // after the group's layer.
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "destroy container refused"), c.refused ? 2 : 0);
+    delete first;
+    delete second;
+    calls.clear();
+    delete group;
+    delete stack;
+    const std::vector<std::string> hosted_goes = {"destroy", "destroy container container"};
+    EXPECT_EQ(calls, c.refused ? std::vector<std::string>() : hosted_goes);
+  }
 }
 
 TEST_F(NativeLayerTest, AViewThatCannotBeHostedKeepsTheOldLayerAndNoneRemovesIt) {

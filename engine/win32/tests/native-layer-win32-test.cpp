@@ -4,7 +4,9 @@
 // follows the object's rectangle, clips the view to the viewport while the
 // view keeps its full size, hides with the object and under editing tools,
 // keeps the layers' order, and goes when the layer goes, leaving the view.
-// The view's pixels are drawn into a drawing context when asked.
+// The view's pixels are drawn into a drawing context when asked. Inside a
+// group the container lives in the group's own container, which moves and
+// clips it with the group.
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/render/tests/layer-fixture.h"
 
@@ -134,6 +136,69 @@ TEST_F(NativeLayerWindowTest, TheViewLivesInAContainerOfTheStackWindowThatFollow
   control->setRectangle({12, 4, 30, 20});
   EXPECT_EQ(text(placeOf(container)), "12,4 30x20");
   EXPECT_EQ(text(placeOf(view)), "0,0 30x20");
+}
+
+TEST_F(NativeLayerWindowTest, InsideAGroupTheViewLivesInTheGroupsContainerAndIsClippedByIt) {
+  KrPaintedGroup *group = addGroup({8, 4, 40, 30});
+  group->open();
+  auto *child = new HostingControl(&alive);
+  child->setRectangle({14, 10, 50, 12});
+  child->setId(stack->newObjectId());
+  group->appendControl(child);
+  // The group took its children's bounds: it is set to its own again, at the
+  // same corner, so that the child stays.
+  group->setRectangle({8, 4, 40, 30});
+  ASSERT_EQ(child->getRectangle().x, 14);
+  child->open();
+  HWND view = CreateWindowExW(0, L"KrTestNativeView", L"View", WS_CHILD, 0, 0, 10, 10, window, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(view, nullptr);
+  views.push_back(view);
+  ASSERT_TRUE(child->setNativeLayer(view));
+  // The group's view is a container made for it, hosted as any view is.
+  void *group_view = nullptr;
+  ASSERT_NE(group->getNativeLayer(), nullptr);
+  ASSERT_TRUE(group->getNativeLayer()->getNativeView(group_view));
+  HWND group_container = static_cast<HWND>(group_view);
+  HWND container = GetParent(view);
+  EXPECT_EQ(GetParent(container), group_container);
+  EXPECT_EQ(GetParent(GetParent(group_container)), window);
+  EXPECT_TRUE(IsWindowVisible(view));
+  EXPECT_EQ(text(placeOf(group_container)), "0,0 40x30");
+  // The child reaches 16 beyond the group's right edge: cut there.
+  EXPECT_EQ(text(placeOf(container)), "6,6 34x12");
+  EXPECT_EQ(text(placeOf(view)), "0,0 50x12");
+  const auto in_window = [&](HWND child_window) {
+    RECT rectangle;
+    GetWindowRect(child_window, &rectangle);
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT *>(&rectangle), 2);
+    return text(rectangle);
+  };
+  std::vector<uint32_t> drawn = paintedWindow();
+  const auto at = [&](int32_t x, int32_t y) { return drawn[size_t(y) * kWidth + x]; };
+  EXPECT_EQ(at(16, 12), kViewRgb) << "the child's top-left corner";
+  EXPECT_EQ(at(46, 12), kViewRgb) << "the child inside the group's right edge";
+  EXPECT_EQ(at(52, 12), kCardRgb) << "the child beyond the group";
+  // The group moves, and its child with it.
+  group->setRectangle({2, 2, 40, 30});
+  ASSERT_EQ(child->getRectangle().x, 8);
+  EXPECT_EQ(in_window(group_container), "2,2 40x30");
+  EXPECT_EQ(in_window(view), "8,8 50x12");
+  EXPECT_EQ(text(placeOf(container)), "6,6 34x12");
+  drawn = paintedWindow();
+  EXPECT_EQ(at(10, 10), kViewRgb);
+  EXPECT_EQ(at(40, 10), kViewRgb);
+  EXPECT_EQ(at(46, 10), kCardRgb) << "beyond the moved group";
+  // Hidden with the group, and under an editing tool.
+  group->visibilityChanged(false);
+  EXPECT_FALSE(IsWindowVisible(view));
+  group->visibilityChanged(true);
+  EXPECT_TRUE(IsWindowVisible(view));
+  KrCurrentTool = kKrToolButton;
+  stack->editing_tool = kKrToolButton;
+  stack->toolChanged(kKrToolButton);
+  EXPECT_FALSE(IsWindowVisible(view));
+  ASSERT_TRUE(child->setNativeLayer(nullptr));
 }
 
 TEST_F(NativeLayerWindowTest, AViewportSmallerThanTheObjectClipsTheViewWhichKeepsItsSize) {
