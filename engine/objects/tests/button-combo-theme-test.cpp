@@ -1,9 +1,11 @@
 // A combo box's entry field under a theme: a theme that draws combo boxes
 // places the field at its text area, centred in the button's height; any
 // other theme, or none, leaves it inside the border left of the arrow.
+#include "engine/objects/button-menu-hooks.h"
 #include "engine/objects/field.h"
 #include "engine/objects/property-table.h"
 #include "engine/objects/tests/input-fixture.h"
+#include "engine/objects/tests/rectangle-text.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/tests/exec-test-text.h"
 
@@ -41,12 +43,21 @@ class ButtonComboThemeTest : public KrInputTest {
  protected:
   void SetUp() override {
     KrInputTest::SetUp();
+    KrObjectsInstallButtonMenus();
+    KrTheObjectServices->setMouseStack(stack);
+    KrEventTime = 100000;
     saved = KrCurrentTheme;
     key->setRectangle({10, 10, 120, 24});
   }
   void TearDown() override {
+    if (key->getExtraFlag(kKrButtonStateMenuOpen)) key->closeMenu(true, true);
     if (KrField *entry = key->getEntryField()) screen.cancelMessages(entry, nullptr, nullptr);
     KrActiveField.clear();
+    key->freeMenu(true);
+    KrEventTime = 0;
+    KrTheObjectServices->setMouseStack(nullptr);
+    KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
+    KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrCurrentTheme = saved;
     KrInputTest::TearDown();
   }
@@ -57,6 +68,7 @@ class ButtonComboThemeTest : public KrInputTest {
   void makeComboBox() {
     set(kKrPropertyStyle, "menu");
     set(kKrPropertyMenumode, "comboBox");
+    set(kKrPropertyText, "Apple\nPear");
     ASSERT_NE(key->getEntryField(), nullptr);
   }
   // Inside the border, the button's height left at the right for the arrow.
@@ -71,13 +83,6 @@ class ButtonComboThemeTest : public KrInputTest {
   KrExecContext context{nullptr, nullptr, nullptr};
 };
 
-void ExpectRect(KrRectangle actual, KrRectangle expected) {
-  EXPECT_EQ(actual.x, expected.x);
-  EXPECT_EQ(actual.y, expected.y);
-  EXPECT_EQ(actual.width, expected.width);
-  EXPECT_EQ(actual.height, expected.height);
-}
-
 TEST_F(ButtonComboThemeTest, TheThemesTextAreaPlacesTheEntryFieldCentredInTheButton) {
   KrCurrentTheme = &theme;
   makeComboBox();
@@ -86,15 +91,15 @@ TEST_F(ButtonComboThemeTest, TheThemesTextAreaPlacesTheEntryFieldCentredInTheBut
   EXPECT_EQ(question.part, kKrThemePartComboBox);
   EXPECT_EQ(question.sub_part, kKrThemePieceTextArea);
   EXPECT_EQ(question.kind, kKrThemeMetricContent);
-  ExpectRect(question.rectangle, key->getRectangle());
+  EXPECT_EQ(KrTestRectangleText(question.rectangle), KrTestRectangleText(key->getRectangle()));
   // 16 high in a button 24 high at y 10: 4 below its top.
-  ExpectRect(key->getEntryField()->getRectangle(), {14, 14, 90, 16});
+  EXPECT_EQ(KrTestRectangleText(key->getEntryField()->getRectangle()), "14,14 90x16");
   // Moving the button asks again for the new rectangle.
   theme.area = {40, 0, 60, 40};
   key->setRectangle({30, 50, 100, 30});
-  ExpectRect(theme.asked.back().rectangle, {30, 50, 100, 30});
+  EXPECT_EQ(KrTestRectangleText(theme.asked.back().rectangle), "30,50 100x30");
   // A text area higher than the button takes the button's height.
-  ExpectRect(key->getEntryField()->getRectangle(), {40, 50, 60, 30});
+  EXPECT_EQ(KrTestRectangleText(key->getEntryField()->getRectangle()), "40,50 60x30");
 }
 
 TEST_F(ButtonComboThemeTest, WithoutAThemesTextAreaTheFieldSitsLeftOfTheArrow) {
@@ -109,10 +114,39 @@ TEST_F(ButtonComboThemeTest, WithoutAThemesTextAreaTheFieldSitsLeftOfTheArrow) {
     theme.answers = c.answers;
     KrCurrentTheme = c.themed ? &theme : nullptr;
     makeComboBox();
-    ExpectRect(key->getEntryField()->getRectangle(), unthemed());
+    EXPECT_EQ(KrTestRectangleText(key->getEntryField()->getRectangle()), KrTestRectangleText(unthemed()));
     set(kKrPropertyMenumode, "option");
     EXPECT_EQ(key->getEntryField(), nullptr);
   }
+}
+
+// The press goes by the placed field: inside it the field takes the press
+// and the keys, outside it, on the arrow, the list opens.
+TEST_F(ButtonComboThemeTest, ThePlacedFieldTakesTypingAndTheArrowOpensTheList) {
+  KrCurrentTheme = &theme;
+  makeComboBox();
+  KrField *entry = key->getEntryField();
+  const KrRectangle field = entry->getRectangle();
+  key->mouseMove(int16_t(field.x + field.width - 2), int16_t(field.y + field.height / 2));
+  ASSERT_TRUE(key->mouseDown(1));
+  key->mouseUp(1, false);
+  EXPECT_FALSE(key->isMenuPanelOpen()) << "a press in the entry field opens no list";
+  for (const char *typed : {"f", "i", "g"}) {
+    KrAutoValue<__KrString> string(text(typed));
+    EXPECT_TRUE(key->keyDown(string.get(), uint32_t(typed[0])));
+  }
+  KrAutoValue<__KrString> label;
+  ASSERT_TRUE(key->getStringProp(context, 0, kKrPropertyLabel, false, label.out()));
+  EXPECT_EQ(KrTestText(label.get()), "Applefig");
+  key->focusOut();
+
+  // Right of the theme's text area, where the arrow is drawn.
+  const KrRectangle face = key->getRectangle();
+  KrMouseX = int16_t(face.x + face.width - 6);
+  KrMouseY = int16_t(face.y + face.height / 2);
+  key->mouseMove(KrMouseX, KrMouseY);
+  ASSERT_TRUE(key->mouseDown(1));
+  EXPECT_TRUE(key->getExtraFlag(kKrButtonStateMenuOpen)) << "the arrow opens the list";
 }
 
 }  // namespace
