@@ -17,6 +17,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/interface.h"
 #include "engine/runtime/mode-hooks.h"
+#include "engine/runtime/theme.h"
 #include "foundation/string.h"
 
 namespace {
@@ -142,18 +143,37 @@ void KrButton::showInEntryField(__KrString *text) {
   m_entry_field->redrawRect(m_entry_field->getRectangle());
 }
 
-// The entry field sits inside the border, leaving the button's height at
-// the right for the arrow.
+// A theme that draws combo boxes gives the entry field its text area,
+// centred in the button's height. Otherwise the field sits inside the
+// border, leaving the button's height at the right for the arrow.
 void KrButton::placeEntryField() {
   if (m_entry_field == nullptr) return;
   const KrRectangle button = getRectangle();
-  const int32_t border = getBorderWidth();
-  int32_t width = int32_t(button.width) - 2 * border - button.height;
-  if (KrLookAndFeel == kKrLookAndFeelMacintosh) width -= 5;
-  const int32_t height = int32_t(button.height) - 2 * border;
-  m_entry_field->setRectangle({int16_t(button.x + border), int16_t(button.y + border), uint16_t(std::max(width, 0)),
-                               uint16_t(std::max(height, 0))});
+  KrRectangle area;
+  if (!themedEntryArea(area)) {
+    const int32_t border = getBorderWidth();
+    int32_t width = int32_t(button.width) - 2 * border - button.height;
+    if (KrLookAndFeel == kKrLookAndFeelMacintosh) width -= 5;
+    const int32_t height = int32_t(button.height) - 2 * border;
+    area = {int16_t(button.x + border), int16_t(button.y + border), uint16_t(std::max(width, 0)),
+            uint16_t(std::max(height, 0))};
+  }
+  m_entry_field->setRectangle(area);
   m_entry_field->recomputeLayout(true);
+}
+
+bool KrButton::themedEntryArea(KrRectangle &r_area) {
+  if (KrCurrentTheme == nullptr || !KrCurrentTheme->isWidgetSupported(kKrThemePartComboBox)) return false;
+  const KrRectangle button = getRectangle();
+  KrThemeWidgetRecord info = {kKrThemePartComboBox, 0, 0, 0, nullptr, this};
+  getThemeInfo(info);
+  info.part = kKrThemePartComboBox;
+  info.sub_part = kKrThemePieceTextArea;
+  KrRectangle part = button;
+  if (!KrCurrentTheme->getWidgetRect(info, kKrThemeMetricContent, button, part)) return false;
+  const uint16_t height = std::min(part.height, button.height);
+  r_area = {part.x, int16_t(button.y + (button.height - height) / 2), part.width, height};
+  return true;
 }
 
 bool KrButton::buildListMenu() {

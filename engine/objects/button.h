@@ -393,6 +393,9 @@ class KrButton : public KrControl {
   // The entry field shows the text; it is placed in the button's face.
   void showInEntryField(__KrString *text);
   void placeEntryField();
+  // The entry field's rectangle as the current theme places it; false when
+  // no theme draws combo boxes.
+  bool themedEntryArea(KrRectangle &r_area);
   // The list menu: a panel holding a field of the text's lines.
   bool buildListMenu();
   // The field of a list menu's panel; null for other menus.

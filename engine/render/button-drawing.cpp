@@ -36,7 +36,7 @@ enum : uint32_t {
   kPartRectanglePushButton = 4,
   kPartRadioButton = 5,
   kPartOptionMenu = 6,
-  kPartComboBox = 9,
+  kPartComboBox = kKrThemePartComboBox,
   kPartBevel = 13,
   kPartTabPane = kKrThemePartTabPane,
   kPartTabItem = kKrThemePartTabItem,

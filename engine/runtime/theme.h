@@ -24,6 +24,11 @@ enum : uint32_t {
   kKrThemePartTabPane = 14,
   kKrThemePartTabItem = 15,
 };
+// A combo box, and the piece of it that holds the entry field.
+constexpr uint32_t kKrThemePartComboBox = 9;
+constexpr uint32_t kKrThemePieceTextArea = 8;
+// getWidgetRect's kind for a part's content rectangle.
+constexpr uint32_t kKrThemeMetricContent = 9;
 
 class KrTheme {
  public:
