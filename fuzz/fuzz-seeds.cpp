@@ -597,7 +597,8 @@ void ParagraphRecordSeeds() {
               bold->setMetadata(note),
           "block values");
     KrValueRelease(note);
-    Check(paragraph.setListStyle(4) && paragraph.setLeftIndent(8, true) && paragraph.setListIndex(3, true),
+    Check(paragraph.setListStyle(4) && paragraph.setLeftIndent(8, true) &&
+              KrParagraphAttributesSetListIndex(paragraph, 3, true),
           "paragraph attributes");
     KrStream *stream = KrMemoryStreamCreate();
     Check(stream != nullptr && KrIOWriteUInt8(form.choice, stream) == kKrIOStatusSuccess &&
