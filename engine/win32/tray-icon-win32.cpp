@@ -20,16 +20,6 @@ NOTIFYICONDATAW IconData(HWND window) {
 
 }  // namespace
 
-bool KrWin32TrayIconAdd(HWND window, HICON icon) {
-  KrWin32TrayIconRemove();
-  NOTIFYICONDATAW data = IconData(window);
-  data.uFlags = NIF_ICON;
-  data.hIcon = icon;
-  if (!Shell_NotifyIconW(NIM_ADD, &data)) return false;
-  s_window = window;
-  return true;
-}
-
 bool KrWin32TrayIconShow(HWND window, HICON icon, UINT message, const char16_t *tip, uint32_t tip_length) {
   if (s_window != window) KrWin32TrayIconRemove();
   NOTIFYICONDATAW data = IconData(window);

@@ -8,9 +8,6 @@
 
 inline constexpr UINT kKrTrayIconId = 1;
 
-// Shows the icon on the window, in place of one shown before; false when the
-// shell refused it.
-bool KrWin32TrayIconAdd(HWND window, HICON icon);
 // Shows the icon with the tool tip (cut to what the record holds), which
 // reports the mouse to the window with the message; changes the icon shown
 // on the window already. False when the shell refused it.

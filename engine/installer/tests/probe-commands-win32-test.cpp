@@ -302,7 +302,8 @@ TEST_F(ProbesTest, TheBalloonGoesOnlyToTheScreensTrayIcon) {
 
   HWND window = CreateWindowExW(0, W(u"STATIC"), W(u""), 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
-  if (!KrWin32TrayIconAdd(window, LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)))) {
+  if (!KrWin32TrayIconShow(window, LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)), WM_APP, u"",
+                           0)) {
     DestroyWindow(window);
     GTEST_SKIP() << "the shell has no notification area here";
   }
