@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/memory.h"
 
@@ -102,6 +105,30 @@ inline __attribute__((always_inline)) uint32_t Find(const KrGCache *cache, uint3
   const uint8_t tag = TagOf(hash);
   uint32_t at = Home(hash, count);
   PrefetchSlot(cache, at);
+#if defined(__SSE2__)
+  // Sixteen tags at once: the slots where the probe would stop and those
+  // whose tag matches, and of these the ones before the first stop, in
+  // order. A probe's length changes from key to key, and a loop over the
+  // tags would mispredict its end about every other probe. Where sixteen
+  // slots from home run past the table's end or hold no stop, the loop
+  // below probes as usual.
+  if (at + 16 <= count) {
+    const __m128i tags = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cache->tags + at));
+    const uint32_t stops =
+        uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(tags, _mm_set1_epi8(kZeroValue)), tags)));
+    if (stops != 0) {
+      uint32_t matches = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(tags, _mm_set1_epi8(char(tag)))));
+      for (matches &= (stops & (0u - stops)) - 1; matches != 0; matches &= matches - 1) {
+        const uint32_t candidate = at + uint32_t(__builtin_ctz(matches));
+        if (Holds(cache, candidate, hash, key)) {
+          r_found = true;
+          return candidate;
+        }
+      }
+      return at + uint32_t(__builtin_ctz(stops));
+    }
+  }
+#endif
   for (uint32_t probes = 0; probes < count; ++probes, at = Next(at, count)) {
     const uint8_t found = cache->tags[at];
     if (found <= kZeroValue) return at;

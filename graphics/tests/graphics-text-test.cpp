@@ -77,24 +77,27 @@ TEST(GraphicsCacheTest, AKeyInPartsIsStoredAsOneRunOfBytes) {
 }
 
 TEST(GraphicsCacheTest, KeysOfOneHashDifferingInAnyByteAreToldApart) {
-  KrGCache *cache;
-  ASSERT_TRUE(KrGCacheCreate(64, 32, 100000, cache));
-  const uint32_t hash = 0x9ABCDEF0;
-  for (uint32_t length = 1; length <= 40; ++length) {
-    const std::string stored(length, 'a');
-    const uint64_t value = length;
-    KrGCacheStore(cache, reinterpret_cast<const uint8_t *>(stored.data()), length, hash, &value, 8);
-    for (uint32_t at = 0; at < length; ++at) {
-      std::string other = stored;
-      other[at] = 'b';
-      EXPECT_EQ(KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(other.data()), length, hash), nullptr)
-          << length << " bytes, differing at " << at;
+  // One run of keys from a home slot in the table's middle, at its start,
+  // and at its end, where the run wraps round.
+  for (const uint32_t hash : {0x9ABCDEF0u, 0x00000000u, 0xFFFFFFFFu}) {
+    KrGCache *cache;
+    ASSERT_TRUE(KrGCacheCreate(64, 32, 100000, cache));
+    for (uint32_t length = 1; length <= 40; ++length) {
+      const std::string stored(length, 'a');
+      const uint64_t value = length;
+      KrGCacheStore(cache, reinterpret_cast<const uint8_t *>(stored.data()), length, hash, &value, 8);
+      for (uint32_t at = 0; at < length; ++at) {
+        std::string other = stored;
+        other[at] = 'b';
+        EXPECT_EQ(KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(other.data()), length, hash), nullptr)
+            << length << " bytes, differing at " << at;
+      }
+      const uint8_t *found = KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(stored.data()), length, hash);
+      ASSERT_NE(found, nullptr) << length;
+      EXPECT_EQ(found[0], length);
     }
-    const uint8_t *found = KrGCacheFetch(cache, reinterpret_cast<const uint8_t *>(stored.data()), length, hash);
-    ASSERT_NE(found, nullptr) << length;
-    EXPECT_EQ(found[0], length);
+    KrGCacheDestroy(cache);
   }
-  KrGCacheDestroy(cache);
 }
 
 TEST(GraphicsCacheTest, EvictionKeepsWithinItsBounds) {
