@@ -52,23 +52,36 @@ bool CodepointAfter(KrBlock &block, uint32_t &r_codepoint) {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-// The first unit of [unit, last) outside '!' to '~' and DEL, or a unit a
-// few before the end: eight units at a time, where a word's letters would
-// cost a compare or two each. None of the units skipped is white space or
-// outside ASCII, so the scan for the word's end goes on from there.
+// Units read past a block's last one by the scan below, which the buffer
+// of a block's units holds beyond them.
+constexpr uint32_t kScanPadding = 16;
+
+// The first unit of [unit, last) outside '!' to '~' and DEL, or last:
+// sixteen units at a time, reading up to kScanPadding units past last, so
+// that a word of fewer letters takes one step, where a loop over its
+// letters, or one of eight at a time, would mispredict its end at about
+// every word. None of the units skipped is white space or outside ASCII, so
+// the scan for the word's end goes on from there.
 const char16_t *SkipPrintableAscii(const char16_t *unit, const char16_t *last) {
 #if defined(__SSE2__)
   const __m128i first = _mm_set1_epi16(0x21), span = _mm_set1_epi16(0x7F - 0x21);
-  for (; last - unit >= 8; unit += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit));
+  for (;; unit += 16) {
     // Zero exactly where a unit lies in the range, its distance from the
     // range's start being at most the span.
-    const __m128i beyond = _mm_subs_epu16(_mm_sub_epi16(units, first), span);
-    const uint32_t outside = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()))) ^ 0xFFFFu;
-    if (outside != 0) return unit + (__builtin_ctz(outside) >> 1);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit + 8));
+    const __m128i inside =
+        _mm_packs_epi16(_mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(low, first), span), _mm_setzero_si128()),
+                        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(high, first), span), _mm_setzero_si128()));
+    // Units from last on count as outside.
+    const uint32_t left = uint32_t(std::min<ptrdiff_t>(last - unit, 16));
+    const uint32_t outside = (uint32_t(_mm_movemask_epi8(inside)) ^ 0xFFFFu) | (0xFFFFu << left & 0xFFFFu);
+    if (outside != 0) return unit + __builtin_ctz(outside);
   }
-#endif
+#else
+  (void)last;
   return unit;
+#endif
 }
 
 // The units of a block read once for the scan for break opportunities and
@@ -87,7 +100,7 @@ class BlockUnits {
     if (kept) return;
     m_start = block.getStart();
     m_count = uint32_t(std::max(end - m_start, 0));
-    m_buffer.resize(m_count);
+    m_buffer.resize(m_count + kScanPadding);
     KrStringGetChars(block.getParagraph()->getText(), {uint32_t(m_start), m_count}, m_buffer.data());
     m_units = m_buffer.data();
   }
