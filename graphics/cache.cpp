@@ -145,20 +145,26 @@ void FreeKey(const KrGCache *cache, uint32_t at) {
   if (!IsShort(cache->slots[at].key_length)) KrMemoryDeleteArray(LongKey(cache, at));
 }
 
-// Moves the key of the slot at `from` into the empty slot at `to`, with its
-// short key's bytes or its long key's pointer.
-void MoveSlot(KrGCache *cache, uint32_t from, uint32_t to) {
-  cache->slots[to] = cache->slots[from];
-  std::memcpy(ShortKey(cache, to), ShortKey(cache, from), kShortKeyBytes);
-  cache->tags[to] = cache->tags[from];
-  cache->slots[from] = {};
-  cache->tags[from] = kNoKey;
+// Copies the key of the slot at `from`, with its short key's bytes or its
+// long key's pointer, into the slot at `to`, which may be the same slot:
+// every byte is loaded before any is stored.
+inline void CopySlot(KrGCache *cache, uint32_t from, uint32_t to) {
+  const KrGCacheSlot slot = cache->slots[from];
+  uint8_t key[kShortKeyBytes];
+  std::memcpy(key, ShortKey(cache, from), kShortKeyBytes);
+  const uint8_t tag = cache->tags[from];
+  cache->slots[to] = slot;
+  std::memcpy(ShortKey(cache, to), key, kShortKeyBytes);
+  cache->tags[to] = tag;
 }
 
 // Empties the slot at `at`, then walks the rest of its run: a key whose home
 // slot does not lie after the gap, up to its own slot, moves into the gap,
-// which moves on to where the key was. The empty slot that ends the run,
-// which the walk leaves as it was; the slot count when there is none.
+// which moves on to where the key was. Whether a key moves is as likely as
+// not, so the walk decides it without a branch: a key that stays is copied
+// onto itself, and the gap left at the end is emptied once. The empty slot
+// that ends the run, which the walk leaves as it was; the slot count when
+// there is none.
 uint32_t Evict(KrGCache *cache, uint32_t at) {
   KrGCacheSlot *slots = cache->slots;
   const uint32_t count = cache->slot_count;
@@ -166,17 +172,25 @@ uint32_t Evict(KrGCache *cache, uint32_t at) {
   cache->entry_count -= 1;
   cache->byte_count -= slots[at].key_length;
   FreeKey(cache, at);
-  slots[at] = {};
   cache->tags[at] = kNoKey;
   uint32_t next = Next(at, count);
   uint32_t steps = 1;
   for (; steps < count && HasKey(cache, next); ++steps, next = Next(next, count)) {
+    // The key stays when its home lies after the gap, up to its slot: when
+    // its distance back to its home is below the gap's.
     const uint32_t home = Home(slots[next].hash, count);
-    const bool stays = at <= next ? home > at && home <= next : home > at || home <= next;
-    if (stays) continue;
-    MoveSlot(cache, next, at);
-    at = next;
+    const uint32_t from_home = next >= home ? next - home : next + count - home;
+    const uint32_t from_gap = next >= at ? next - at : next + count - at;
+    // All ones when the key moves; hidden from the compiler, which would
+    // otherwise split the loop on it.
+    uint32_t moves = 0u - uint32_t(from_home >= from_gap);
+    asm("" : "+r"(moves));
+    const uint32_t gap = at;
+    at = (next & moves) | (gap & ~moves);
+    CopySlot(cache, next, (gap & moves) | (next & ~moves));
   }
+  slots[at] = {};
+  cache->tags[at] = kNoKey;
   return steps < count ? next : count;
 }
 
