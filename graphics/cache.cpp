@@ -203,36 +203,44 @@ uint32_t RandomSlot(KrGCache *cache) {
   return uint32_t((cache->random_state >> 32) * cache->slot_count >> 32);
 }
 
-// The oldest slot drawn ahead, its place taken by a fresh draw whose slot
-// is fetched now.
-uint32_t TakeDraw(KrGCache *cache) {
-  uint32_t &place = cache->drawn[cache->next_draw];
-  const uint32_t taken = place;
-  place = RandomSlot(cache);
-  // The slot, and the one after it, which the close-up after the eviction
-  // reads first and may move back, short key and all.
-  __builtin_prefetch(&cache->slots[place]);
-  __builtin_prefetch(&cache->slots[place] + 1);
-  __builtin_prefetch(ShortKey(cache, Next(place, cache->slot_count)));
-  cache->next_draw = (cache->next_draw + 1) % kDrawsAhead;
-  return taken;
+// Draws a slot anew for each place drawn ahead, and fetches it: the slot,
+// and the one after it, which the close-up after an eviction reads first
+// and may move back, short key and all.
+void DrawAhead(KrGCache *cache) {
+  for (uint32_t &drawn : cache->drawn) {
+    drawn = RandomSlot(cache);
+    __builtin_prefetch(&cache->slots[drawn]);
+    __builtin_prefetch(&cache->slots[drawn] + 1);
+    __builtin_prefetch(ShortKey(cache, Next(drawn, cache->slot_count)));
+  }
 }
 
 // Evicts a key drawn at random, every key as likely as any other: random
 // slots are drawn until one holds a key. Walking on from an empty slot to
 // the next key would pick the first keys of runs far more often than the
 // keys inside them, and the runs the table keeps then grow until a probe
-// reads many slots. With the table at most half full, a draw holds a key
-// one time in two or more; after as many draws as slots, the walk is the
-// fallback. False when no slot holds a key. r_run_end: the empty slot that
-// ended the evicted key's run (see Evict).
+// reads many slots. The slots drawn ahead are looked at together, and the
+// first that holds a key taken, without a branch on each: with the table
+// at most half full each holds one as likely as not, and a loop over them
+// would mispredict its end at about every eviction. As none of them was
+// looked at before, the first to hold a key is any key as likely as any
+// other; all are then drawn anew. When none holds one, slots are drawn one
+// at a time, and after as many draws as slots, the walk is the fallback.
+// False when no slot holds a key. r_run_end: the empty slot that ended the
+// evicted key's run (see Evict).
 bool EvictRandom(KrGCache *cache, uint32_t &r_run_end) {
-  r_run_end = cache->slot_count;
+  const uint32_t count = cache->slot_count;
+  r_run_end = count;
   if (cache->entry_count == 0) return false;
-  uint32_t at = TakeDraw(cache);
-  for (uint32_t draws = 1; !HasKey(cache, at) && draws < cache->slot_count; ++draws)
-    at = TakeDraw(cache);
-  for (uint32_t steps = 0; steps < cache->slot_count; ++steps, at = Next(at, cache->slot_count))
+  uint32_t held = 0;
+  for (uint32_t i = 0; i < kDrawsAhead; ++i) held |= uint32_t(HasKey(cache, cache->drawn[i])) << i;
+  uint32_t at = cache->drawn[held != 0 ? __builtin_ctz(held) : 0];
+  DrawAhead(cache);
+  for (uint32_t draws = 0; held == 0 && draws < count; ++draws) {
+    at = RandomSlot(cache);
+    if (HasKey(cache, at)) break;
+  }
+  for (uint32_t steps = 0; steps < count; ++steps, at = Next(at, count))
     if (HasKey(cache, at)) {
       r_run_end = Evict(cache, at);
       return true;
@@ -314,7 +322,6 @@ bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maxi
   cache->maximum_bytes = maximum_bytes;
   cache->byte_count = uint32_t(table_bytes);
   cache->random_state = uint64_t(std::rand());
-  cache->next_draw = 0;
   for (uint32_t &drawn : cache->drawn) drawn = slot_count > 0 ? RandomSlot(cache) : 0;
   r_cache = cache;
   return true;
