@@ -73,8 +73,11 @@ const char16_t *SkipPrintableAscii(const char16_t *unit, const char16_t *last) {
     const __m128i inside =
         _mm_packs_epi16(_mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(low, first), span), _mm_setzero_si128()),
                         _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(high, first), span), _mm_setzero_si128()));
-    // Units from last on count as outside.
-    const uint32_t left = uint32_t(std::min<ptrdiff_t>(last - unit, 16));
+    // Units from last on count as outside. The count left is kept from the
+    // compiler, which would otherwise branch on whether the block ends
+    // within the sixteen.
+    uint32_t left = uint32_t(std::min<ptrdiff_t>(last - unit, 16));
+    asm("" : "+r"(left));
     const uint32_t outside = (uint32_t(_mm_movemask_epi8(inside)) ^ 0xFFFFu) | (0xFFFFu << left & 0xFFFFu);
     if (outside != 0) return unit + __builtin_ctz(outside);
   }
