@@ -65,25 +65,6 @@ bool KrWin32ScriptHost::define(const char *name, KrScriptCallback callback) {
   return true;
 }
 
-HRESULT KrWin32ScriptHost::QueryInterface(REFIID riid, void **ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) {
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  *ppvObject = static_cast<IDispatch *>(this);
-  AddRef();
-  return S_OK;
-}
-
-ULONG KrWin32ScriptHost::AddRef() { return ++m_references; }
-
-ULONG KrWin32ScriptHost::Release() {
-  uint32_t left = --m_references;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT KrWin32ScriptHost::GetTypeInfoCount(UINT *pctinfo) {
   if (pctinfo == nullptr) return E_INVALIDARG;
   *pctinfo = 0;
@@ -144,28 +125,6 @@ HRESULT KrWin32ScriptHost::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags
 KrWin32ScriptSite::KrWin32ScriptSite(KrWin32ScriptHost *host) : m_host(host) { m_host->AddRef(); }
 
 KrWin32ScriptSite::~KrWin32ScriptSite() { m_host->Release(); }
-
-HRESULT KrWin32ScriptSite::QueryInterface(REFIID riid, void **ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IActiveScriptSite)) {
-    *ppvObject = static_cast<IActiveScriptSite *>(this);
-  } else if (IsEqualIID(riid, IID_IActiveScriptSiteWindow)) {
-    *ppvObject = static_cast<IActiveScriptSiteWindow *>(this);
-  } else {
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG KrWin32ScriptSite::AddRef() { return ++m_references; }
-
-ULONG KrWin32ScriptSite::Release() {
-  uint32_t left = --m_references;
-  if (left == 0) delete this;
-  return left;
-}
 
 HRESULT KrWin32ScriptSite::GetLCID(LCID *plcid) { return plcid == nullptr ? E_POINTER : E_NOTIMPL; }
 
