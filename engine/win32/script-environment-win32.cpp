@@ -156,13 +156,9 @@ char *KrWin32ScriptEnvironment::call(const char *name, const char *const *argume
   for (uint32_t i = 0; i < count; ++i) {
     VARIANT &value = values[count - 1 - i];
     VariantInit(&value);
-    HeldUnits units;
-    if (!ok || !KrWin32WideOfText(arguments[i], units.units)) {
-      ok = false;
-      continue;
-    }
+    if (!ok) continue;
     V_VT(&value) = VT_BSTR;
-    V_BSTR(&value) = SysAllocString(Ole(units.units));
+    V_BSTR(&value) = KrWin32BstrOfText(arguments[i]);
     ok = V_BSTR(&value) != nullptr;
   }
   char *answer = nullptr;

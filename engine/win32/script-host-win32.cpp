@@ -28,6 +28,18 @@ char *TextOfBstr(BSTR text) {
   return nullptr;
 }
 
+// A value's text as the scripts would show it, new UTF-8 text; the
+// conversion's failure, or E_OUTOFMEMORY when the text could not be made.
+HRESULT ConvertVariantToText(const VARIANT &value, char *&r_text) {
+  VARIANT text;
+  VariantInit(&text);
+  const HRESULT converted = VariantChangeType(&text, &value, VARIANT_ALPHABOOL, VT_BSTR);
+  r_text = SUCCEEDED(converted) ? TextOfBstr(V_BSTR(&text)) : nullptr;
+  VariantClear(&text);
+  if (r_text != nullptr) return S_OK;
+  return FAILED(converted) ? converted : E_OUTOFMEMORY;
+}
+
 // The argument texts of one call, freed with it.
 struct ArgumentTexts {
   std::vector<char *> texts;
@@ -48,13 +60,18 @@ bool KrWin32WideOfText(const char *text, char16_t *&r_units) {
   return ok;
 }
 
+BSTR KrWin32BstrOfText(const char *text) {
+  char16_t *units = nullptr;
+  if (!KrWin32WideOfText(text, units)) return nullptr;
+  BSTR string = SysAllocString(reinterpret_cast<const OLECHAR *>(units));
+  KrMemoryDeallocate(units);
+  return string;
+}
+
 char *KrWin32TextOfVariant(const VARIANT &value) {
-  VARIANT text;
-  VariantInit(&text);
-  if (FAILED(VariantChangeType(&text, &value, VARIANT_ALPHABOOL, VT_BSTR))) return nullptr;
-  char *bytes = TextOfBstr(V_BSTR(&text));
-  VariantClear(&text);
-  return bytes;
+  char *text = nullptr;
+  ConvertVariantToText(value, text);
+  return text;
 }
 
 bool KrWin32ScriptHost::define(const char *name, KrScriptCallback callback) {
@@ -97,29 +114,26 @@ HRESULT KrWin32ScriptHost::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags
   arguments.texts.reserve(count);
   for (UINT i = 0; i < count; ++i) {
     const UINT slot = count - 1 - i;
-    VARIANT text;
-    VariantInit(&text);
-    HRESULT converted = VariantChangeType(&text, &pDispParams->rgvarg[slot], VARIANT_ALPHABOOL, VT_BSTR);
-    char *bytes = SUCCEEDED(converted) ? TextOfBstr(V_BSTR(&text)) : nullptr;
-    VariantClear(&text);
-    if (bytes == nullptr) {
+    char *text = nullptr;
+    const HRESULT converted = ConvertVariantToText(pDispParams->rgvarg[slot], text);
+    if (FAILED(converted)) {
       if (puArgErr != nullptr) *puArgErr = slot;
-      return FAILED(converted) ? converted : E_OUTOFMEMORY;
+      return converted;
     }
-    arguments.texts.push_back(bytes);
+    arguments.texts.push_back(text);
   }
   char *answer = m_functions[dispIdMember].callback(arguments.texts.data(), count);
   if (answer == nullptr) return S_OK;
-  char16_t *units = nullptr;
-  bool ok = KrWin32WideOfText(answer, units);
+  BSTR result = KrWin32BstrOfText(answer);
   KrMemoryDeallocate(answer);
-  if (!ok) return E_OUTOFMEMORY;
-  if (pVarResult != nullptr) {
-    V_VT(pVarResult) = VT_BSTR;
-    V_BSTR(pVarResult) = SysAllocString(reinterpret_cast<const OLECHAR *>(units));
+  if (result == nullptr) return E_OUTOFMEMORY;
+  if (pVarResult == nullptr) {
+    SysFreeString(result);
+    return S_OK;
   }
-  KrMemoryDeallocate(units);
-  return pVarResult == nullptr || V_BSTR(pVarResult) != nullptr ? S_OK : E_OUTOFMEMORY;
+  V_VT(pVarResult) = VT_BSTR;
+  V_BSTR(pVarResult) = result;
+  return S_OK;
 }
 
 KrWin32ScriptSite::KrWin32ScriptSite(KrWin32ScriptHost *host) : m_host(host) { m_host->AddRef(); }

@@ -126,6 +126,9 @@ class KrWin32ScriptEnvironment final : public KrScriptEnvironment {
 // UTF-8 and UTF-16 through the foundation; false when the text is no valid
 // UTF-8 or memory runs out. The units come from the foundation's allocator.
 bool KrWin32WideOfText(const char *text, char16_t *&r_units);
+// UTF-8 text as a new BSTR; null when the text is no valid UTF-8 or memory
+// runs out.
+BSTR KrWin32BstrOfText(const char *text);
 // A value's text as the scripts would show it (booleans "True" and "False"),
 // new UTF-8 text; null when the value has none.
 char *KrWin32TextOfVariant(const VARIANT &value);
