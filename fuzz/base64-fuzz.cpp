@@ -13,9 +13,7 @@ const KrFuzzFoundation s_started;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > UINT32_MAX) return 0;
-  __KrString *text;
-  if (!KrStringCreateWithNativeChars(reinterpret_cast<const char *>(data), static_cast<uint32_t>(size), text))
-    __builtin_trap();
+  __KrString *text = KrFuzzNativeText(data, size);
   __KrData *decoded;
   if (KrFiltersBase64Decode(text, decoded)) KrValueRelease(decoded);
   KrValueRelease(text);

@@ -12,6 +12,7 @@
 #include "engine/runtime/system.h"
 #include "foundation/error.h"
 #include "foundation/foundation.h"
+#include "foundation/string.h"
 #include "foundation/value.h"
 
 struct KrFuzzFoundation {
@@ -33,6 +34,15 @@ struct KrFuzzFoundation {
 inline void KrFuzzDropError() {
   __KrError *error;
   if (KrErrorCatch(error)) KrValueRelease(error);
+}
+
+// The input as 8-bit native text, with one reference for the caller: any
+// bytes are such text, so a failure to make it is the foundation's fault.
+inline __KrString *KrFuzzNativeText(const uint8_t *data, size_t size) {
+  __KrString *text;
+  if (!KrStringCreateWithNativeChars(reinterpret_cast<const char *>(data), static_cast<uint32_t>(size), text))
+    __builtin_trap();
+  return text;
 }
 
 // Splits an input: its first byte picks among the reader's ways and the rest

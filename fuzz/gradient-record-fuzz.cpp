@@ -37,9 +37,7 @@ void ReadRecord(const KrFuzzInput &input) {
 }
 
 void ReadRamp(const uint8_t *data, size_t size) {
-  __KrString *text;
-  if (!KrStringCreateWithNativeChars(reinterpret_cast<const char *>(data), static_cast<uint32_t>(size), text))
-    __builtin_trap();
+  __KrString *text = KrFuzzNativeText(data, size);
   KrGradientStop *stops;
   uint32_t count;
   bool valid;

@@ -24,9 +24,7 @@ class Checker : public KrMenuVisitor {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > UINT32_MAX) return 0;
-  __KrString *text;
-  if (!KrStringCreateWithNativeChars(reinterpret_cast<const char *>(data), static_cast<uint32_t>(size), text))
-    __builtin_trap();
+  __KrString *text = KrFuzzNativeText(data, size);
   const uint8_t kModes[] = {kKrButtonMenuModeNone,   kKrButtonMenuModeTabbed,  kKrButtonMenuModePulldown,
                             kKrButtonMenuModePopup,  kKrButtonMenuModeOption,  kKrButtonMenuModeCascade,
                             kKrButtonMenuModeComboBox};

@@ -33,8 +33,7 @@ void RoundTrip(const KrCustomTypeInfo &type, __KrString *text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   KrExecErrors->clear();
-  __KrString *text;
-  if (!KrStringCreateWithNativeChars(reinterpret_cast<const char *>(data), uint32_t(size), text)) __builtin_trap();
+  __KrString *text = KrFuzzNativeText(data, size);
   for (const KrCustomTypeInfo *type : {&kKrInterfaceNamedColorTypeInfo, &kKrInterfaceBackdropTypeInfo,
                                        &kKrInterfaceStackFileVersionTypeInfo, &kKrEngineNumberFormatTypeInfo})
     RoundTrip(*type, text);

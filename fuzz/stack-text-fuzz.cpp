@@ -39,9 +39,7 @@ struct Started {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > UINT32_MAX) return 0;
-  KrAutoValue<__KrString> text;
-  if (!KrStringCreateWithNativeChars(reinterpret_cast<const char *>(data), static_cast<uint32_t>(size), text.out()))
-    __builtin_trap();
+  KrAutoValue<__KrString> text(KrFuzzNativeText(data, size));
   if (KrInterfaceIsStackFileText(text.get())) {
     KrStack *stack = KrInterfaceMakeStackFromText(text.get());
     if (stack != nullptr && stack != s_objects.home) s_objects.root->destroyStack(stack, true);

@@ -12,23 +12,13 @@
 
 namespace {
 
-class KrWin32FormatEnumerator final : public KrWin32Counted<IEnumFORMATETC> {
+class KrWin32FormatEnumerator final : public KrWin32ComObject<IEnumFORMATETC> {
  public:
   KrWin32FormatEnumerator(KrWin32DataObject *data_object, uint32_t position)
       : m_data_object(data_object), m_position(position) {
     m_data_object->AddRef();
   }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **r_object) override {
-    if (r_object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumFORMATETC)) {
-      *r_object = static_cast<IEnumFORMATETC *>(this);
-      AddRef();
-      return S_OK;
-    }
-    *r_object = nullptr;
-    return E_NOINTERFACE;
-  }
   HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC *r_formats, ULONG *r_fetched) override {
     const uint32_t total = m_data_object->getCount();
     if (r_formats == nullptr || (count >= 2 && r_fetched == nullptr) || m_position >= total) {
@@ -124,17 +114,6 @@ HRESULT KrWin32DataObject::lookup(const FORMATETC *format, __KrData *&r_data) {
     }
   }
   return DV_E_FORMATETC;
-}
-
-HRESULT STDMETHODCALLTYPE KrWin32DataObject::QueryInterface(REFIID iid, void **r_object) {
-  if (r_object == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-    *r_object = static_cast<IDataObject *>(this);
-    AddRef();
-    return S_OK;
-  }
-  *r_object = nullptr;
-  return E_NOINTERFACE;
 }
 
 HRESULT STDMETHODCALLTYPE KrWin32DataObject::GetData(FORMATETC *format, STGMEDIUM *r_medium) {

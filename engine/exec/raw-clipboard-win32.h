@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/exec/raw-clipboard.h"
+#include "engine/win32/com-object-win32.h"
 
 // Format ids and names. FromName answers 0 for a null or empty name and
 // registers names that are not standard ones; ToName answers a new string,
@@ -17,28 +18,9 @@
 uint32_t KrWin32ClipboardFormatFromName(__KrString *name);
 __KrString *KrWin32ClipboardFormatToName(uint32_t id);
 
-// The reference count of a COM object of the program's: made with one
-// reference, deleted at the last Release.
-template <typename Interface>
-class KrWin32Counted : public Interface {
- public:
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --m_references;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~KrWin32Counted() = default;
-
- private:
-  ULONG m_references = 1;
-};
-
 // The program's contents as an OLE data object: pairs of a format name and
 // its bytes, served as global memory. Made with one reference.
-class KrWin32DataObject final : public KrWin32Counted<IDataObject> {
+class KrWin32DataObject final : public KrWin32ComObject<IDataObject> {
  public:
   static KrWin32DataObject *create();
   // Replaces the data of a caselessly equal name, else appends the pair.
@@ -46,7 +28,6 @@ class KrWin32DataObject final : public KrWin32Counted<IDataObject> {
   uint32_t getCount() const { return m_count; }
   __KrString *getNameAt(uint32_t index) const { return m_names[index]; }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **r_object) override;
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC *format, STGMEDIUM *r_medium) override;
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC *format, STGMEDIUM *x_medium) override;
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC *format) override;

@@ -19,6 +19,7 @@
 #include "engine/runtime/path.h"
 #include "engine/runtime/display.h"
 #include "engine/runtime/system.h"
+#include "engine/win32/com-object-win32.h"
 #include "engine/win32/wide-text-win32.h"
 #include "foundation/value.h"
 
@@ -100,14 +101,6 @@ bool InitialPlaces(__KrString *initial, bool save, std::u16string &r_folder, std
   return true;
 }
 
-template <typename Interface>
-struct Released {
-  ~Released() {
-    if (pointer != nullptr) pointer->Release();
-  }
-  Interface *pointer = nullptr;
-};
-
 // Appends an item's file-system path in engine form to the result text.
 HRESULT AppendItemPath(IShellItem *item, std::u16string &x_paths) {
   LPWSTR name = nullptr;
@@ -133,7 +126,7 @@ CreateItemFunction CreateItemFromParsingName() {
 
 // The shell's file-open or file-save dialog object. Before Windows 6.0, or
 // where the shell has none, the classic dialogs stand in.
-HRESULT CreateShellDialog(bool save, Released<IFileDialog> &r_dialog) {
+HRESULT CreateShellDialog(bool save, KrWin32Released<IFileDialog> &r_dialog) {
   if (KrWindowsVersion < kWindowsVista) return E_NOTIMPL;
   return CoCreateInstance(save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                           save ? IID_IFileSaveDialog : IID_IFileOpenDialog,
@@ -155,7 +148,7 @@ HRESULT ShowShellDialog(IFileDialog *dialog, const std::u16string &filter, const
   if (!folder.empty()) {
     CreateItemFunction create = CreateItemFromParsingName();
     if (create == nullptr) return E_NOTIMPL;
-    Released<IShellItem> item;
+    KrWin32Released<IShellItem> item;
     if (FAILED(result = create(Wide(folder.c_str()), nullptr, IID_IShellItem,
                                reinterpret_cast<void **>(&item.pointer))))
       return result;
@@ -177,17 +170,17 @@ HRESULT ShowShellDialog(IFileDialog *dialog, const std::u16string &filter, const
   if (FAILED(result)) return result;
   r_paths.clear();
   if (save) {
-    Released<IShellItem> item;
+    KrWin32Released<IShellItem> item;
     if (FAILED(result = dialog->GetResult(&item.pointer))) return result;
     if (FAILED(result = AppendItemPath(item.pointer, r_paths))) return result;
   } else {
-    Released<IShellItemArray> chosen;
+    KrWin32Released<IShellItemArray> chosen;
     auto *open = static_cast<IFileOpenDialog *>(dialog);
     if (FAILED(result = open->GetResults(&chosen.pointer))) return result;
     DWORD count = 0;
     if (FAILED(result = chosen.pointer->GetCount(&count))) return result;
     for (DWORD index = 0; index < count; ++index) {
-      Released<IShellItem> item;
+      KrWin32Released<IShellItem> item;
       if (FAILED(result = chosen.pointer->GetItemAt(index, &item.pointer))) return result;
       if (FAILED(result = AppendItemPath(item.pointer, r_paths))) return result;
     }
@@ -232,7 +225,7 @@ int32_t ShowFileDialog(IFileDialog *dialog, const std::u16string &filter, __KrSt
 
 int32_t RunFileDialog(const std::u16string &filter, __KrString *prompt, __KrString *initial, uint32_t options,
                       __KrString *&r_result, __KrString *&r_second) {
-  Released<IFileDialog> dialog;
+  KrWin32Released<IFileDialog> dialog;
   CreateShellDialog((options & kKrWin32DialogSave) != 0, dialog);
   return ShowFileDialog(dialog.pointer, filter, prompt, initial, options, r_result, r_second);
 }
@@ -317,7 +310,7 @@ int32_t KrWin32AnswerFolder(__KrString *, __KrString *prompt, __KrString *initia
   r_second = nullptr;
   if (!KrModeHasLocalWindows()) return 0;
   options = (options | kKrWin32DialogFolder) & ~(kKrWin32DialogSave | kKrWin32DialogReportType);
-  Released<IFileDialog> dialog;
+  KrWin32Released<IFileDialog> dialog;
   if (SUCCEEDED(CreateShellDialog(false, dialog)))
     return ShowFileDialog(dialog.pointer, std::u16string(), prompt, initial, options, r_result, r_second);
   // The old folder browser takes the folder as given, or the one last chosen.

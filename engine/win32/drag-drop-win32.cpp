@@ -15,6 +15,7 @@
 #include "engine/runtime/key-codes.h"
 #include "engine/runtime/program.h"
 #include "engine/win32/bitmap-conversions-win32.h"
+#include "engine/win32/com-object-win32.h"
 #include "engine/win32/screen-win32.h"
 
 KrWin32DragBoardHooks KrTheWin32DragBoardHooks = {};
@@ -65,15 +66,6 @@ class DragModifiers {
 };
 
 KrWindow AsWindow(HWND window) { return reinterpret_cast<KrWindow>(window); }
-
-// A COM reference let go at the end of its scope.
-template <typename Interface>
-struct Released {
-  Interface *object = nullptr;
-  ~Released() {
-    if (object != nullptr) object->Release();
-  }
-};
 
 // The drag image shown by the shell's helper for the data object: the
 // image's frame as a device-dependent bitmap, which the helper then owns.
@@ -160,23 +152,6 @@ uint16_t KrWin32ModifiersFromKeyState(DWORD key_state) {
 
 KrWin32DropSource *KrWin32DropSource::create() { return new (std::nothrow) KrWin32DropSource; }
 
-HRESULT STDMETHODCALLTYPE KrWin32DropSource::QueryInterface(REFIID iid, void **r_object) {
-  if (r_object == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
-    *r_object = static_cast<IDropSource *>(this);
-    AddRef();
-    return S_OK;
-  }
-  *r_object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE KrWin32DropSource::Release() {
-  const ULONG left = --m_references;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT STDMETHODCALLTYPE KrWin32DropSource::QueryContinueDrag(BOOL escape_pressed, DWORD key_state) {
   if (escape_pressed) return DRAGDROP_S_CANCEL;
   if ((key_state & MK_LBUTTON) == 0) return DRAGDROP_S_DROP;
@@ -200,23 +175,6 @@ KrWin32DropTarget::~KrWin32DropTarget() {
   if (KrDropTargetHelper != nullptr) KrDropTargetHelper->Release();
   KrDropTargetHelper = nullptr;
   KrDropTargetHelperTried = false;
-}
-
-HRESULT STDMETHODCALLTYPE KrWin32DropTarget::QueryInterface(REFIID iid, void **r_object) {
-  if (r_object == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-    *r_object = static_cast<IDropTarget *>(this);
-    AddRef();
-    return S_OK;
-  }
-  *r_object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE KrWin32DropTarget::Release() {
-  const ULONG left = --m_references;
-  if (left == 0) delete this;
-  return left;
 }
 
 KrPoint KrWin32DropTarget::logicalPoint(POINTL point) const {
@@ -294,15 +252,15 @@ void KrWin32DropTargetDetach(HWND window, KrWin32DropTarget *target) {
 // ---- The drag out of the program.
 
 uint32_t KrWin32Screen::dragDrop(uint32_t allowed_actions, KrImage *image, int16_t x, int16_t y) {
-  Released<IDataObject> data_object{KrTheWin32DragBoardHooks.copy_data_object()};
-  if (data_object.object == nullptr) return kKrDragActionNone;
-  Released<KrWin32DropSource> source{KrWin32DropSource::create()};
-  if (source.object == nullptr) return kKrDragActionNone;
-  Released<IDragSourceHelper> helper;
-  if (image != nullptr) helper.object = MakeDragImage(*this, *image, x, y, data_object.object);
+  KrWin32Released<IDataObject> data_object{KrTheWin32DragBoardHooks.copy_data_object()};
+  if (data_object.pointer == nullptr) return kKrDragActionNone;
+  KrWin32Released<KrWin32DropSource> source{KrWin32DropSource::create()};
+  if (source.pointer == nullptr) return kKrDragActionNone;
+  KrWin32Released<IDragSourceHelper> helper;
+  if (image != nullptr) helper.pointer = MakeDragImage(*this, *image, x, y, data_object.pointer);
   DWORD effect = DROPEFFECT_NONE;
   const HRESULT result =
-      DoDragDrop(data_object.object, source.object, KrWin32DropEffectsFromActions(allowed_actions), &effect);
+      DoDragDrop(data_object.pointer, source.pointer, KrWin32DropEffectsFromActions(allowed_actions), &effect);
   return result == DRAGDROP_S_DROP ? KrWin32ActionFromDropEffect(effect) : uint32_t(kKrDragActionNone);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/runtime/display.h"
 #include "engine/runtime/wiring.h"
+#include "engine/win32/com-object-win32.h"
 
 class KrImage;
 
@@ -41,30 +42,23 @@ DWORD KrWin32DropEffectOfAction(uint32_t action, DWORD effect);
 uint16_t KrWin32ModifiersFromKeyState(DWORD key_state);
 
 // The source side of a drag out of the program: made with one reference.
-class KrWin32DropSource final : public IDropSource {
+class KrWin32DropSource final : public KrWin32ComObject<IDropSource> {
  public:
   static KrWin32DropSource *create();
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **r_object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override;
   // Escape cancels, the left button's release drops.
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape_pressed, DWORD key_state) override;
   HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override;
 
  private:
   KrWin32DropSource() = default;
-  ~KrWin32DropSource() = default;
-  ULONG m_references = 1;
+  ~KrWin32DropSource() override = default;
 };
 
 // The drop target of one stack window: the system's drag events over the
 // window become the dispatcher's drag handling, with the foreign data on
 // the drag board from the enter to the leave or the drop.
-class KrWin32DropTarget final : public IDropTarget {
+class KrWin32DropTarget final : public KrWin32ComObject<IDropTarget> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **r_object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject *data_object, DWORD key_state, POINTL point,
                                       DWORD *x_effect) override;
   HRESULT STDMETHODCALLTYPE DragOver(DWORD key_state, POINTL point, DWORD *x_effect) override;
@@ -74,11 +68,10 @@ class KrWin32DropTarget final : public IDropTarget {
  private:
   friend KrWin32DropTarget *KrWin32DropTargetCreate(HWND window);
   explicit KrWin32DropTarget(HWND window) : m_window(window) {}
-  ~KrWin32DropTarget();
+  ~KrWin32DropTarget() override;
   // The point of a callback in the window's logical coordinates.
   KrPoint logicalPoint(POINTL point) const;
 
-  ULONG m_references = 1;
   HWND m_window;
 };
 

@@ -20,14 +20,9 @@
 
 namespace {
 
-// The tag of a relaunch request's copy-data record.
-constexpr ULONG_PTR kRelaunchTag = 1027;
 // A running copy that does not answer is given about twelve days.
 constexpr UINT kSendTimeout = 1073741824;
 constexpr size_t kPathCapacity = 4096;
-// The two answers of a running copy that are no window.
-constexpr LRESULT kNotTaken = 0;
-constexpr LRESULT kTakenQuietly = 1;
 
 // Where instance files live below the user's application-data folder.
 constexpr char kFolderName[] = "\\._Brindlex_.";
@@ -155,15 +150,15 @@ struct CommandLineUnits {
 
 // Offers the command line to one running copy: true when it took it.
 bool Offer(const KrInstanceRecord &running, const CommandLineUnits &line, HWND sender) {
-  COPYDATASTRUCT data = {kRelaunchTag, DWORD(line.count * sizeof(char16_t)), line.units};
-  DWORD_PTR answer = kNotTaken;
+  COPYDATASTRUCT data = {kKrRelaunchTag, DWORD(line.count * sizeof(char16_t)), line.units};
+  DWORD_PTR answer = kKrRelaunchNotTaken;
   HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(running.window));
   if (SendMessageTimeoutW(window, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&data),
                           SMTO_BLOCK, kSendTimeout, &answer) == 0 ||
-      answer == kNotTaken)
+      LRESULT(answer) == kKrRelaunchNotTaken)
     return false;
   HWND shown = reinterpret_cast<HWND>(answer);
-  if (LRESULT(answer) != kTakenQuietly && IsWindow(shown) && IsWindowVisible(shown)) SetForegroundWindow(shown);
+  if (LRESULT(answer) != kKrRelaunchTakenQuietly && IsWindow(shown) && IsWindowVisible(shown)) SetForegroundWindow(shown);
   return true;
 }
 

@@ -23,6 +23,14 @@ struct KrInstanceRecord {
 };
 static_assert(sizeof(KrInstanceRecord) == 56, "an instance file holds 56 bytes");
 
+// The relaunch request a second start sends the running copy's hidden
+// window: WM_COPYDATA with this tag. The running copy answers that it did
+// not take the command line, that it took it quietly, or else with the
+// window it shows, which the second start brings forward.
+constexpr uint32_t kKrRelaunchTag = 1027;
+constexpr intptr_t kKrRelaunchNotTaken = 0;
+constexpr intptr_t kKrRelaunchTakenQuietly = 1;
+
 // True when a running copy took this start's command line over; false
 // otherwise, and this copy is then announced for later starts to find.
 bool KrRelaunchForward(__KrString *stack_name);

@@ -23,16 +23,6 @@ struct HeldUnits {
   ~HeldUnits() { KrMemoryDeallocate(units); }
 };
 
-// A COM interface pointer released at the end of its scope.
-template <typename T>
-struct Held {
-  T *pointer = nullptr;
-  ~Held() {
-    if (pointer != nullptr) pointer->Release();
-  }
-  void **out() { return reinterpret_cast<void **>(&pointer); }
-};
-
 // The engine's global object's member of the name, or DISPID_UNKNOWN.
 DISPID FindGlobal(IDispatch *globals, const char16_t *name) {
   DISPID id = DISPID_UNKNOWN;
@@ -68,7 +58,7 @@ char *NewEmptyText() {
 // An engine told that its texts are untrusted and that the host has no
 // security manager refuses to make objects for them.
 bool LimitToLanguage(IActiveScript *engine) {
-  Held<IObjectSafety> safety;
+  KrWin32Released<IObjectSafety> safety;
   const DWORD options = INTERFACESAFE_FOR_UNTRUSTED_DATA | INTERFACE_USES_SECURITY_MANAGER;
   return SUCCEEDED(engine->QueryInterface(IID_IObjectSafety, safety.out())) &&
          SUCCEEDED(safety.pointer->SetInterfaceSafetyOptions(IID_IDispatch, options, options));
@@ -81,8 +71,8 @@ KrWin32ScriptEnvironment *KrWin32ScriptEnvironment::create(const char *language,
   if (!KrWin32WideOfText(language, name.units)) return nullptr;
   CLSID engine_class;
   if (FAILED(CLSIDFromProgID(Ole(name.units), &engine_class))) return nullptr;
-  Held<IActiveScript> engine;
-  Held<IActiveScriptParse> parser;
+  KrWin32Released<IActiveScript> engine;
+  KrWin32Released<IActiveScriptParse> parser;
   if (FAILED(CoCreateInstance(engine_class, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, engine.out())) ||
       FAILED(engine.pointer->QueryInterface(IID_IActiveScriptParse, parser.out())) ||
       (reach == kReachLanguageOnly && !LimitToLanguage(engine.pointer)))
@@ -136,7 +126,7 @@ char *KrWin32ScriptEnvironment::run(const char *script) {
                                        nullptr, nullptr)) ||
       m_host->error().raised)
     return nullptr;
-  Held<IDispatch> globals;
+  KrWin32Released<IDispatch> globals;
   if (FAILED(m_engine->GetScriptDispatch(nullptr, &globals.pointer))) return nullptr;
   // A script that set no result has none to give.
   DISPID id = FindGlobal(globals.pointer, u"result");
@@ -156,7 +146,7 @@ char *KrWin32ScriptEnvironment::call(const char *name, const char *const *argume
   KeptEnvironment kept(this);
   HeldUnits function;
   if (!KrWin32WideOfText(name, function.units)) return nullptr;
-  Held<IDispatch> globals;
+  KrWin32Released<IDispatch> globals;
   if (FAILED(m_engine->GetScriptDispatch(nullptr, &globals.pointer))) return nullptr;
   DISPID id = FindGlobal(globals.pointer, function.units);
   if (id == DISPID_UNKNOWN) return nullptr;
@@ -166,13 +156,9 @@ char *KrWin32ScriptEnvironment::call(const char *name, const char *const *argume
   for (uint32_t i = 0; i < count; ++i) {
     VARIANT &value = values[count - 1 - i];
     VariantInit(&value);
-    HeldUnits units;
-    if (!ok || !KrWin32WideOfText(arguments[i], units.units)) {
-      ok = false;
-      continue;
-    }
+    if (!ok) continue;
     V_VT(&value) = VT_BSTR;
-    V_BSTR(&value) = SysAllocString(Ole(units.units));
+    V_BSTR(&value) = KrWin32BstrOfText(arguments[i]);
     ok = V_BSTR(&value) != nullptr;
   }
   char *answer = nullptr;
@@ -192,8 +178,8 @@ char *KrWin32ScriptEnvironment::call(const char *name, const char *const *argume
 }
 
 bool KrWin32ListScriptLanguages(__KrProperList *&r_languages) {
-  Held<ICatInformation> categories;
-  Held<IEnumCLSID> classes;
+  KrWin32Released<ICatInformation> categories;
+  KrWin32Released<IEnumCLSID> classes;
   CATID parsing = CATID_ActiveScriptParse;
   if (FAILED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
                               categories.out())) ||

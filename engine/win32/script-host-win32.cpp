@@ -28,6 +28,18 @@ char *TextOfBstr(BSTR text) {
   return nullptr;
 }
 
+// A value's text as the scripts would show it, new UTF-8 text; the
+// conversion's failure, or E_OUTOFMEMORY when the text could not be made.
+HRESULT ConvertVariantToText(const VARIANT &value, char *&r_text) {
+  VARIANT text;
+  VariantInit(&text);
+  const HRESULT converted = VariantChangeType(&text, &value, VARIANT_ALPHABOOL, VT_BSTR);
+  r_text = SUCCEEDED(converted) ? TextOfBstr(V_BSTR(&text)) : nullptr;
+  VariantClear(&text);
+  if (r_text != nullptr) return S_OK;
+  return FAILED(converted) ? converted : E_OUTOFMEMORY;
+}
+
 // The argument texts of one call, freed with it.
 struct ArgumentTexts {
   std::vector<char *> texts;
@@ -48,13 +60,18 @@ bool KrWin32WideOfText(const char *text, char16_t *&r_units) {
   return ok;
 }
 
+BSTR KrWin32BstrOfText(const char *text) {
+  char16_t *units = nullptr;
+  if (!KrWin32WideOfText(text, units)) return nullptr;
+  BSTR string = SysAllocString(reinterpret_cast<const OLECHAR *>(units));
+  KrMemoryDeallocate(units);
+  return string;
+}
+
 char *KrWin32TextOfVariant(const VARIANT &value) {
-  VARIANT text;
-  VariantInit(&text);
-  if (FAILED(VariantChangeType(&text, &value, VARIANT_ALPHABOOL, VT_BSTR))) return nullptr;
-  char *bytes = TextOfBstr(V_BSTR(&text));
-  VariantClear(&text);
-  return bytes;
+  char *text = nullptr;
+  ConvertVariantToText(value, text);
+  return text;
 }
 
 bool KrWin32ScriptHost::define(const char *name, KrScriptCallback callback) {
@@ -63,25 +80,6 @@ bool KrWin32ScriptHost::define(const char *name, KrScriptCallback callback) {
   m_functions.push_back({units, callback});
   KrMemoryDeallocate(units);
   return true;
-}
-
-HRESULT KrWin32ScriptHost::QueryInterface(REFIID riid, void **ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) {
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  *ppvObject = static_cast<IDispatch *>(this);
-  AddRef();
-  return S_OK;
-}
-
-ULONG KrWin32ScriptHost::AddRef() { return ++m_references; }
-
-ULONG KrWin32ScriptHost::Release() {
-  uint32_t left = --m_references;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT KrWin32ScriptHost::GetTypeInfoCount(UINT *pctinfo) {
@@ -116,56 +114,31 @@ HRESULT KrWin32ScriptHost::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags
   arguments.texts.reserve(count);
   for (UINT i = 0; i < count; ++i) {
     const UINT slot = count - 1 - i;
-    VARIANT text;
-    VariantInit(&text);
-    HRESULT converted = VariantChangeType(&text, &pDispParams->rgvarg[slot], VARIANT_ALPHABOOL, VT_BSTR);
-    char *bytes = SUCCEEDED(converted) ? TextOfBstr(V_BSTR(&text)) : nullptr;
-    VariantClear(&text);
-    if (bytes == nullptr) {
+    char *text = nullptr;
+    const HRESULT converted = ConvertVariantToText(pDispParams->rgvarg[slot], text);
+    if (FAILED(converted)) {
       if (puArgErr != nullptr) *puArgErr = slot;
-      return FAILED(converted) ? converted : E_OUTOFMEMORY;
+      return converted;
     }
-    arguments.texts.push_back(bytes);
+    arguments.texts.push_back(text);
   }
   char *answer = m_functions[dispIdMember].callback(arguments.texts.data(), count);
   if (answer == nullptr) return S_OK;
-  char16_t *units = nullptr;
-  bool ok = KrWin32WideOfText(answer, units);
+  BSTR result = KrWin32BstrOfText(answer);
   KrMemoryDeallocate(answer);
-  if (!ok) return E_OUTOFMEMORY;
-  if (pVarResult != nullptr) {
-    V_VT(pVarResult) = VT_BSTR;
-    V_BSTR(pVarResult) = SysAllocString(reinterpret_cast<const OLECHAR *>(units));
+  if (result == nullptr) return E_OUTOFMEMORY;
+  if (pVarResult == nullptr) {
+    SysFreeString(result);
+    return S_OK;
   }
-  KrMemoryDeallocate(units);
-  return pVarResult == nullptr || V_BSTR(pVarResult) != nullptr ? S_OK : E_OUTOFMEMORY;
+  V_VT(pVarResult) = VT_BSTR;
+  V_BSTR(pVarResult) = result;
+  return S_OK;
 }
 
 KrWin32ScriptSite::KrWin32ScriptSite(KrWin32ScriptHost *host) : m_host(host) { m_host->AddRef(); }
 
 KrWin32ScriptSite::~KrWin32ScriptSite() { m_host->Release(); }
-
-HRESULT KrWin32ScriptSite::QueryInterface(REFIID riid, void **ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IActiveScriptSite)) {
-    *ppvObject = static_cast<IActiveScriptSite *>(this);
-  } else if (IsEqualIID(riid, IID_IActiveScriptSiteWindow)) {
-    *ppvObject = static_cast<IActiveScriptSiteWindow *>(this);
-  } else {
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG KrWin32ScriptSite::AddRef() { return ++m_references; }
-
-ULONG KrWin32ScriptSite::Release() {
-  uint32_t left = --m_references;
-  if (left == 0) delete this;
-  return left;
-}
 
 HRESULT KrWin32ScriptSite::GetLCID(LCID *plcid) { return plcid == nullptr ? E_POINTER : E_NOTIMPL; }
 

@@ -12,6 +12,7 @@
 #include <activscp.h>
 
 #include "engine/runtime/script-environment.h"
+#include "engine/win32/com-object-win32.h"
 #include "foundation/proper-list.h"
 #include "foundation/string.h"
 
@@ -32,7 +33,7 @@ struct KrWin32ScriptError {
 
 // The scripts' view of the engine functions: a method for each defined
 // function, its dispatch id its index.
-class KrWin32ScriptHost final : public IDispatch {
+class KrWin32ScriptHost final : public KrWin32ComObject<IDispatch> {
  public:
   KrWin32ScriptHost() = default;
   KrWin32ScriptHost(const KrWin32ScriptHost &) = delete;
@@ -41,9 +42,6 @@ class KrWin32ScriptHost final : public IDispatch {
   bool define(const char *name, KrScriptCallback callback);
   KrWin32ScriptError &error() { return m_error; }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *pctinfo) override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo **ppTInfo) override;
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR *rgszNames, UINT cNames, LCID lcid,
@@ -53,29 +51,25 @@ class KrWin32ScriptHost final : public IDispatch {
                                    UINT *puArgErr) override;
 
  private:
-  ~KrWin32ScriptHost() = default;
+  ~KrWin32ScriptHost() override = default;
 
   struct Function {
     std::u16string name;
     KrScriptCallback callback;
   };
-  uint32_t m_references = 1;
   std::vector<Function> m_functions;
   KrWin32ScriptError m_error;
 };
 
 // The site given to an engine: it hands out the host object as the named
 // item, records script errors on it and owns no window of its own.
-class KrWin32ScriptSite final : public IActiveScriptSite, public IActiveScriptSiteWindow {
+class KrWin32ScriptSite final : public KrWin32ComObject<IActiveScriptSite, IActiveScriptSiteWindow> {
  public:
   // Holds the host for as long as the site lives.
   explicit KrWin32ScriptSite(KrWin32ScriptHost *host);
   KrWin32ScriptSite(const KrWin32ScriptSite &) = delete;
   KrWin32ScriptSite &operator=(const KrWin32ScriptSite &) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE GetLCID(LCID *plcid) override;
   HRESULT STDMETHODCALLTYPE GetItemInfo(LPCOLESTR pstrName, DWORD dwReturnMask, IUnknown **ppiunkItem,
                                         ITypeInfo **ppti) override;
@@ -89,9 +83,8 @@ class KrWin32ScriptSite final : public IActiveScriptSite, public IActiveScriptSi
   HRESULT STDMETHODCALLTYPE EnableModeless(BOOL fEnable) override;
 
  private:
-  ~KrWin32ScriptSite();
+  ~KrWin32ScriptSite() override;
 
-  uint32_t m_references = 1;
   KrWin32ScriptHost *m_host;
 };
 
@@ -133,6 +126,9 @@ class KrWin32ScriptEnvironment final : public KrScriptEnvironment {
 // UTF-8 and UTF-16 through the foundation; false when the text is no valid
 // UTF-8 or memory runs out. The units come from the foundation's allocator.
 bool KrWin32WideOfText(const char *text, char16_t *&r_units);
+// UTF-8 text as a new BSTR; null when the text is no valid UTF-8 or memory
+// runs out.
+BSTR KrWin32BstrOfText(const char *text);
 // A value's text as the scripts would show it (booleans "True" and "False"),
 // new UTF-8 text; null when the value has none.
 char *KrWin32TextOfVariant(const VARIANT &value);

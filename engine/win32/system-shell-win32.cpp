@@ -5,19 +5,11 @@
 #include <shlobj.h>
 
 #include "engine/runtime/system.h"
+#include "engine/win32/com-object-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/wide-text-win32.h"
 
 namespace {
-
-// Releases a COM interface at the end of its scope.
-template <typename T>
-struct ComHolder {
-  T *object = nullptr;
-  ~ComHolder() {
-    if (object != nullptr) object->Release();
-  }
-};
 
 struct LaunchFailure {
   uintptr_t code;
@@ -32,9 +24,9 @@ const LaunchFailure kLaunchFailures[] = {
     {31, "no association"},  {28, "request failed"},   {29, "request failed"},  {30, "request failed"},
 };
 
-bool CreateShellLink(ComHolder<IShellLinkW> &r_link) {
+bool CreateShellLink(KrWin32Released<IShellLinkW> &r_link) {
   return SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                    reinterpret_cast<void **>(&r_link.object)));
+                                    reinterpret_cast<void **>(&r_link.pointer)));
 }
 
 bool SetWorkingFolder(IShellLinkW *link, __KrString *target) {
@@ -50,26 +42,26 @@ bool SetWorkingFolder(IShellLinkW *link, __KrString *target) {
 }
 
 bool ReadLinkTarget(__KrString *alias_path, WCHAR (&r_target)[MAX_PATH]) {
-  ComHolder<IShellLinkW> link;
-  ComHolder<IPersistFile> file;
+  KrWin32Released<IShellLinkW> link;
+  KrWin32Released<IPersistFile> file;
   KrWideText wide;
   return CreateShellLink(link) &&
-         SUCCEEDED(link.object->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file.object))) &&
-         wide.make(alias_path) && SUCCEEDED(file.object->Load(wide.wide(), STGM_READ)) &&
-         SUCCEEDED(link.object->Resolve(nullptr, SLR_NO_UI | SLR_ANY_MATCH | SLR_UPDATE)) &&
-         link.object->GetPath(r_target, MAX_PATH, nullptr, SLGP_SHORTPATH) == S_OK;
+         SUCCEEDED(link.pointer->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file.pointer))) &&
+         wide.make(alias_path) && SUCCEEDED(file.pointer->Load(wide.wide(), STGM_READ)) &&
+         SUCCEEDED(link.pointer->Resolve(nullptr, SLR_NO_UI | SLR_ANY_MATCH | SLR_UPDATE)) &&
+         link.pointer->GetPath(r_target, MAX_PATH, nullptr, SLGP_SHORTPATH) == S_OK;
 }
 
 }  // namespace
 
 bool KrWin32SystemInterface::createAlias(__KrString *target, __KrString *alias_path) {
-  ComHolder<IShellLinkW> link;
-  ComHolder<IPersistFile> file;
+  KrWin32Released<IShellLinkW> link;
+  KrWin32Released<IPersistFile> file;
   KrWideText wide_target, wide_alias;
-  return CreateShellLink(link) && wide_target.make(target) && SUCCEEDED(link.object->SetPath(wide_target.wide())) &&
-         SetWorkingFolder(link.object, target) &&
-         SUCCEEDED(link.object->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file.object))) &&
-         wide_alias.make(alias_path) && SUCCEEDED(file.object->Save(wide_alias.wide(), TRUE));
+  return CreateShellLink(link) && wide_target.make(target) && SUCCEEDED(link.pointer->SetPath(wide_target.wide())) &&
+         SetWorkingFolder(link.pointer, target) &&
+         SUCCEEDED(link.pointer->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file.pointer))) &&
+         wide_alias.make(alias_path) && SUCCEEDED(file.pointer->Save(wide_alias.wide(), TRUE));
 }
 
 bool KrWin32SystemInterface::resolveAlias(__KrString *alias_path, __KrString *&r_target) {

@@ -29,6 +29,7 @@
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 #include "engine/win32/relaunch-words.h"
+#include "engine/win32/relaunch.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/taskbar-win32.h"
 #include "engine/win32/window-events-win32.h"
@@ -43,8 +44,6 @@ void KrSecurityNoEventEntropy(uint32_t, uint64_t, uint64_t) {}
 
 namespace {
 
-// The relaunch request of a second start: WM_COPYDATA with this tag.
-constexpr ULONG_PTR kRelaunchTag = 1027;
 // The pointer-leave check: a one-shot timer of this length and resolution
 // (milliseconds) while the pointer is over a stack.
 constexpr UINT kLeaveCheckDelay = 500;
@@ -188,7 +187,7 @@ bool AddRelaunchWord(const char16_t *units, uint32_t count, void *context) {
 // to go on (0), to end (1) or to bring this instance's window forward.
 LRESULT Relaunch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const auto *data = reinterpret_cast<const COPYDATASTRUCT *>(lparam);
-  if (data == nullptr || data->dwData != kRelaunchTag) return DefaultHandling(window, message, wparam, lparam);
+  if (data == nullptr || data->dwData != kKrRelaunchTag) return DefaultHandling(window, message, wparam, lparam);
   KrStack *stack = KrTheDispatcher != nullptr ? KrTheDispatcher->getStacks() : nullptr;
   if (stack == nullptr || Krresult == nullptr) return 0;
   Krresult->clear();
@@ -206,7 +205,7 @@ LRESULT Relaunch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   const KrExecStatus status = stack->message(KrNameRelaunch, parameters, true, true, false);
   if (parameters != nullptr) KrTheObjectServices->freeParameters(parameters);
   if (status == kKrExecStatusError && held.isValid()) held->reportUnhandledError();
-  LRESULT answer = 0;
+  LRESULT answer = kKrRelaunchNotTaken;
   if (status == kKrExecStatusNormal) {
     KrAutoValue<> result;
     bool background = false;
@@ -217,7 +216,7 @@ LRESULT Relaunch(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     KrStack *shown = KrDefaultStack.getObject();
     HWND shown_window = shown != nullptr ? static_cast<HWND>(shown->getWindow()) : nullptr;
     answer = background || shown_window == nullptr || !IsWindowVisible(shown_window)
-                 ? 1
+                 ? kKrRelaunchTakenQuietly
                  : reinterpret_cast<LRESULT>(shown_window);
   }
   Krresult->clear();

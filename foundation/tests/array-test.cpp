@@ -8,6 +8,7 @@
 #include "foundation/name-private.h"
 #include "foundation/number.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/string-units.h"
 #include "foundation/value-private.h"
 
 namespace {
@@ -55,17 +56,11 @@ uint32_t FittingSizeIndex(uint32_t count) {
   return index;
 }
 
-std::u16string Text(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, 0xFFFFFFFFu}, units.data());
-  return units;
-}
-
 std::u16string Describe(__KrValue *value) {
   __KrString *description = nullptr;
   EXPECT_TRUE(KrValueCopyDescription(value, description));
   KrAutoValue<__KrString> holder(description);
-  return description != nullptr ? Text(description) : u"";
+  return description != nullptr ? KrTestUnitsOf(description) : u"";
 }
 
 TEST_F(ArrayTest, CaselessStoreReplacesAndKeepsTheKeyExactStoreAdds) {

@@ -9,22 +9,17 @@
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/string-units.h"
 
 namespace {
 
 using ListTest = KrFoundationTest;
 
-std::u16string Text(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, 0xFFFFFFFFu}, units.data());
-  return units;
-}
-
 std::u16string ListText(__KrList *list) {
   __KrString *string = nullptr;
   EXPECT_TRUE(KrListCopyAsString(list, string));
   KrAutoValue<__KrString> holder(string);
-  return string != nullptr ? Text(string) : u"<failed>";
+  return string != nullptr ? KrTestUnitsOf(string) : u"<failed>";
 }
 
 __KrList *Mutable(char delimiter) {
@@ -219,7 +214,7 @@ TEST_F(ListTest, CopyAsStringAndReleaseConsumesTheList) {
   __KrString *string = nullptr;
   ASSERT_TRUE(KrListCopyAsStringAndRelease(list.get(), string));
   KrAutoValue<__KrString> holder(string);
-  EXPECT_EQ(Text(string), u"a,b");
+  EXPECT_EQ(KrTestUnitsOf(string), u"a,b");
   EXPECT_FALSE(KrStringIsMutable(string));
   EXPECT_EQ(KrValueGetRetainCount(list.get()), 1u);
 }
@@ -265,7 +260,7 @@ TEST_F(ListTest, DescriptionIsTheDescriptionOfTheText) {
     KrAutoValue<__KrString> expected_holder(expected);
     ASSERT_TRUE(KrValueCopyDescription(subject, description));
     KrAutoValue<__KrString> description_holder(description);
-    EXPECT_EQ(Text(description), Text(expected));
+    EXPECT_EQ(KrTestUnitsOf(description), KrTestUnitsOf(expected));
   }
 }
 

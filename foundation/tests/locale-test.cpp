@@ -6,17 +6,12 @@
 
 #include "foundation/locale-private.h"
 #include "foundation/tests/locale-fixture.h"
+#include "foundation/tests/string-units.h"
 
 namespace {
 
-std::u16string UnitsOf(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, KrStringGetLength(string)}, units.data());
-  return units;
-}
-
 std::string NativeOf(__KrString *string) {
-  std::u16string units = UnitsOf(string);
+  std::u16string units = KrTestUnitsOf(string);
   return std::string(units.begin(), units.end());
 }
 
@@ -79,7 +74,7 @@ TEST_F(LocaleTest, DisplayNamesAreIcus) {
         KrTestLocale in_locale(in_name);
         __KrString *display;
         ASSERT_TRUE(kind.copy(locale, in_locale, display));
-        EXPECT_EQ(UnitsOf(display), IcuDisplay(kind.write, name, in_name));
+        EXPECT_EQ(KrTestUnitsOf(display), IcuDisplay(kind.write, name, in_name));
         KrValueRelease(display);
       }
     }
@@ -91,10 +86,10 @@ TEST_F(LocaleTest, DisplayNamesAreWrittenInTheSecondLocale) {
   KrTestLocale swedish("sv");
   __KrString *display;
   ASSERT_TRUE(KrLocaleCopyDisplayName(kKrDefaultLocale, german, display));
-  EXPECT_EQ(UnitsOf(display), u"Englisch (Vereinigte Staaten)");
+  EXPECT_EQ(KrTestUnitsOf(display), u"Englisch (Vereinigte Staaten)");
   KrValueRelease(display);
   ASSERT_TRUE(KrLocaleCopyDisplayLanguage(swedish, kKrDefaultLocale, display));
-  EXPECT_EQ(UnitsOf(display), u"Swedish");
+  EXPECT_EQ(KrTestUnitsOf(display), u"Swedish");
   KrValueRelease(display);
 }
 

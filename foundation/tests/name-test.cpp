@@ -1,10 +1,7 @@
 // Names: identity, caseless groups checked against ICU, key lifetimes, index
 // names, table growth and shrinking, and lookups of existing names that must
 // not allocate.
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/ustring.h>
-#include <unicode/utf16.h>
 
 #include <climits>
 #include <string>
@@ -14,6 +11,8 @@
 #include "foundation/name-private.h"
 #include "foundation/name.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/icu-reference.h"
+#include "foundation/tests/string-units.h"
 
 namespace {
 
@@ -78,34 +77,9 @@ __KrName *NameOfString(__KrString *string) {
   return name;
 }
 
-std::u16string StringUnits(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, 0xFFFFFFFFu}, units.data());
-  return units;
-}
-
 // ICU's answer for the caseless non-literal form: the simple case folding of
 // every code point, then NFC of the whole text.
-std::u16string IcuCaselessForm(const std::u16string &text) {
-  std::u16string folded;
-  for (size_t i = 0; i < text.size();) {
-    UChar32 c;
-    U16_NEXT(text.data(), i, text.size(), c);
-    c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
-    char16_t units[2];
-    int32_t count = 0;
-    U16_APPEND_UNSAFE(units, count, c);
-    folded.append(units, count);
-  }
-  UErrorCode error = U_ZERO_ERROR;
-  const UNormalizer2 *nfc = unorm2_getNFCInstance(&error);
-  std::u16string normal(folded.size() * 3 + 1, u'\0');
-  int32_t length = unorm2_normalize(nfc, folded.data(), static_cast<int32_t>(folded.size()), normal.data(),
-                                    static_cast<int32_t>(normal.size()), &error);
-  EXPECT_TRUE(U_SUCCESS(error));
-  normal.resize(length);
-  return normal;
-}
+std::u16string IcuCaselessForm(const std::u16string &text) { return KrTestIcuNfc(KrTestIcuFold(text)); }
 
 TEST_F(NameTest, SameTextGivesSameNameAndOtherCaseSharesTheKey) {
   KrAutoValue<__KrName> foo(Name("Foo"));
@@ -143,7 +117,7 @@ TEST_F(NameTest, NameOfAMutableStringKeepsItsTextWhenTheStringChanges) {
   ASSERT_TRUE(KrStringAppendNativeChars(mutable_string, "Mutable", 7));
   KrAutoValue<__KrName> name(NameOfString(mutable_string));
   ASSERT_TRUE(KrStringAppendNativeChars(mutable_string, "More", 4));
-  EXPECT_EQ(StringUnits(KrNameGetString(name.get())), u"Mutable");
+  EXPECT_EQ(KrTestUnitsOf(KrNameGetString(name.get())), u"Mutable");
   EXPECT_FALSE(KrStringIsMutable(KrNameGetString(name.get())));
 }
 
@@ -162,8 +136,8 @@ TEST_F(NameTest, EmptyTextsGiveTheEmptyName) {
 }
 
 TEST_F(NameTest, ConstantsHaveTheirTexts) {
-  EXPECT_EQ(StringUnits(KrNameGetString(kKrTrueName)), u"true");
-  EXPECT_EQ(StringUnits(KrNameGetString(kKrFalseName)), u"false");
+  EXPECT_EQ(KrTestUnitsOf(KrNameGetString(kKrTrueName)), u"true");
+  EXPECT_EQ(KrTestUnitsOf(KrNameGetString(kKrFalseName)), u"false");
   EXPECT_EQ(KrStringGetLength(KrNameGetString(kKrEmptyName)), 0u);
   EXPECT_EQ(KrNAME("true"), kKrTrueName);
 }
@@ -176,7 +150,7 @@ TEST_F(NameTest, AMemberKeepsItsKeyAlive) {
   // The member holds the key, so the key is still the group's first name.
   __KrName *key = KrNameLookupCaseless(probe.get());
   ASSERT_NE(key, nullptr);
-  EXPECT_EQ(StringUnits(KrNameGetString(key)), u"KeyAlive");
+  EXPECT_EQ(KrTestUnitsOf(KrNameGetString(key)), u"KeyAlive");
   EXPECT_EQ(KrNameGetCaselessSearchKey(upper), reinterpret_cast<uintptr_t>(key));
   KrValueRelease(upper);
   EXPECT_EQ(KrNameLookupCaseless(probe.get()), nullptr);
@@ -203,7 +177,7 @@ TEST_F(NameTest, IndexNamesHaveTheDecimalText) {
     ASSERT_TRUE(KrNameCreateWithIndex(index, name));
     KrAutoValue<__KrName> holder(name);
     std::string expected = std::to_string(index);
-    EXPECT_EQ(StringUnits(KrNameGetString(name)), std::u16string(expected.begin(), expected.end()));
+    EXPECT_EQ(KrTestUnitsOf(KrNameGetString(name)), std::u16string(expected.begin(), expected.end()));
     EXPECT_EQ(KrNameLookupIndex(index), name);
     KrAutoValue<__KrName> by_text(Name(expected.c_str()));
     EXPECT_EQ(by_text.get(), name);
@@ -307,7 +281,7 @@ TEST_F(NameTest, ValueOperationsTreatNamesAsUnique) {
   EXPECT_EQ(KrValueHash(name.get()), KrHashChars(u"described", 9));
   __KrString *description;
   ASSERT_TRUE(KrValueCopyDescription(name.get(), description));
-  EXPECT_EQ(StringUnits(description), u"Described");
+  EXPECT_EQ(KrTestUnitsOf(description), u"Described");
   KrValueRelease(description);
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/number.h"
 #include "foundation/proper-list.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/string-units.h"
 #include "foundation/value-private.h"
 
 namespace {
@@ -71,17 +72,11 @@ Ints IntsOf(__KrProperList *list) {
 
 int32_t IntOf(__KrValue *value) { return KrNumberFetchAsInteger(static_cast<__KrNumber *>(value)); }
 
-std::u16string Text(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, 0xFFFFFFFFu}, units.data());
-  return units;
-}
-
 std::u16string Describe(__KrValue *value) {
   __KrString *description = nullptr;
   EXPECT_TRUE(KrValueCopyDescription(value, description));
   KrAutoValue<__KrString> holder(description);
-  return description != nullptr ? Text(description) : u"<failed>";
+  return description != nullptr ? KrTestUnitsOf(description) : u"<failed>";
 }
 
 __KrString *MutableString(const char *text) {
@@ -154,7 +149,7 @@ TEST_F(ProperListTest, CreateFreezesMutableElements) {
   // The mutable string given stays mutable and apart from the element.
   EXPECT_TRUE(KrStringIsMutable(string.get()));
   ASSERT_TRUE(KrStringAppendNativeChars(string.get(), "d", 1));
-  EXPECT_EQ(Text(element), u"abc");
+  EXPECT_EQ(KrTestUnitsOf(element), u"abc");
 }
 
 TEST_F(ProperListTest, CreateAndReleaseTakesOverTheBuffer) {
@@ -730,7 +725,7 @@ TEST_F(ProperListTest, DescriptionJoinsElementDescriptions) {
   __KrString *text = nullptr;
   ASSERT_TRUE(KrListCopyAsString(joined, text));
   KrAutoValue<__KrString> text_holder(text);
-  EXPECT_EQ(Text(text), expected);
+  EXPECT_EQ(KrTestUnitsOf(text), expected);
 }
 
 TEST_F(ProperListTest, ValueCoreComparesByElementsAndHashesByCount) {

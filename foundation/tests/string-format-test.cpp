@@ -6,16 +6,11 @@
 
 #include "foundation/number.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/string-units.h"
 
 namespace {
 
 class StringFormatTest : public KrFoundationTest {};
-
-std::u16string UnitsOf(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, 0xFFFFFFFFu}, units.data());
-  return units;
-}
 
 std::string NativeOf(__KrString *string) {
   uint32_t length = 0;
@@ -126,10 +121,10 @@ TEST_F(StringFormatTest, UnicodeValueTextWidensTheResult) {
   KrAutoValue<__KrString> string;
   ASSERT_TRUE(KrStringFormat(string.out(), "%d:%@:%s", 5, *alpha, "end"));
   EXPECT_FALSE(KrStringIsNative(*string));
-  EXPECT_EQ(UnitsOf(*string), u"5:x\u03B1:end");
+  EXPECT_EQ(KrTestUnitsOf(*string), u"5:x\u03B1:end");
   KrRange range = {1, 1};
   ASSERT_TRUE(KrStringFormat(string.out(), "%*@", &range, *alpha));
-  EXPECT_EQ(UnitsOf(*string), u"\u03B1");
+  EXPECT_EQ(KrTestUnitsOf(*string), u"\u03B1");
 }
 
 TEST_F(StringFormatTest, NumbersInsertTheirDescriptions) {

@@ -2,13 +2,13 @@
 // comparison options, over native and UTF-16 storage; orders are checked
 // against the standard library's string order of ICU's folded or NFC text.
 #include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 
 #include <string>
 #include <vector>
 
 #include "foundation/string-private.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/icu-reference.h"
 
 namespace {
 
@@ -46,19 +46,10 @@ std::u16string Fold(const std::u16string &text) {
   return folded;
 }
 
-std::u16string Nfc(const std::u16string &text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
-  char16_t buffer[64];
-  int32_t count = unorm2_normalize(nfc, text.data(), static_cast<int32_t>(text.size()), buffer, 64, &status);
-  EXPECT_TRUE(U_SUCCESS(status));
-  return std::u16string(buffer, static_cast<size_t>(count));
-}
-
 // The text's comparable form by ICU; ß and ẞ aside, folding keeps lengths.
 std::u16string Reference(const std::u16string &text, KrStringOptions options) {
   std::u16string result = (options & kKrStringOptionCompareCaseless) != 0 ? Fold(text) : text;
-  return (options & kKrStringOptionCompareNonliteral) != 0 ? Nfc(result) : result;
+  return (options & kKrStringOptionCompareNonliteral) != 0 ? KrTestIcuNfc(result) : result;
 }
 
 TEST_F(StringOrderTest, OrderFollowsTheComparableTextsUnitOrder) {

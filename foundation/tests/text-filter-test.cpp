@@ -4,8 +4,6 @@
 #include "foundation/text-filter.h"
 
 #include <gtest/gtest.h>
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 
 #include "foundation/data.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/icu-reference.h"
 
 namespace {
 
@@ -68,23 +67,8 @@ Codepoints CodepointsOf(const std::u16string &text) {
 // ICU's answer for the options: each code point simply case-folded when
 // caseless, then the whole text in NFC when non-literal.
 Codepoints IcuExpected(const std::u16string &text, uint32_t options) {
-  std::u16string folded;
-  for (uint32_t c : CodepointsOf(text)) {
-    if ((options & 2) != 0) c = static_cast<uint32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
-    char16_t units[2];
-    int32_t length = 0;
-    U16_APPEND_UNSAFE(units, length, c);
-    folded.append(units, static_cast<size_t>(length));
-  }
-  if ((options & 1) == 0) return CodepointsOf(folded);
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
-  std::u16string normal(3 * folded.size() + 1, u'\0');
-  int32_t length = unorm2_normalize(nfc, folded.data(), static_cast<int32_t>(folded.size()), normal.data(),
-                                    static_cast<int32_t>(normal.size()), &status);
-  EXPECT_TRUE(U_SUCCESS(status));
-  normal.resize(static_cast<size_t>(length));
-  return CodepointsOf(normal);
+  const std::u16string folded = (options & 2) != 0 ? KrTestIcuFold(text) : text;
+  return CodepointsOf((options & 1) != 0 ? KrTestIcuNfc(folded) : folded);
 }
 
 std::u16string Repeated(const std::u16string &text, size_t times) {

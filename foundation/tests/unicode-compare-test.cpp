@@ -3,7 +3,6 @@
 // order, usearch for caseless search, and the filter rule's edge cases; and
 // strings, names and the services agreeing on conjoining jamo.
 #include <unicode/ucol.h>
-#include <unicode/unorm2.h>
 #include <unicode/usearch.h>
 #include <unicode/ustring.h>
 
@@ -13,6 +12,7 @@
 #include "foundation/hash.h"
 #include "foundation/name.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/icu-reference.h"
 #include "foundation/unicode.h"
 
 namespace {
@@ -28,31 +28,6 @@ int Sign(int64_t value) { return (value > 0) - (value < 0); }
 
 int32_t Compare(const std::u16string &a, const std::u16string &b, KrStringOptions options) {
   return KrUnicodeCompare(a.data(), Size(a), false, b.data(), Size(b), false, options);
-}
-
-std::u16string Nfc(const std::u16string &text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
-  std::u16string result(3 * text.size() + 1, u'\0');
-  int32_t count = unorm2_normalize(nfc, text.data(), static_cast<int32_t>(text.size()), result.data(),
-                                   static_cast<int32_t>(result.size()), &status);
-  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-  result.resize(static_cast<size_t>(count));
-  return result;
-}
-
-std::u16string Fold(const std::u16string &text) {
-  std::u16string folded;
-  for (size_t i = 0; i < text.size();) {
-    UChar32 c;
-    U16_NEXT(text.data(), i, text.size(), c);
-    c = u_foldCase(c, U_FOLD_CASE_DEFAULT);
-    char16_t units[2];
-    int32_t length = 0;
-    U16_APPEND_UNSAFE(units, length, c);
-    folded.append(units, static_cast<size_t>(length));
-  }
-  return folded;
 }
 
 // Every pair of the texts, words of pieces whose simple and full case
@@ -85,9 +60,9 @@ TEST_F(UnicodeCompareTest, OrderAgreesWithIcu) {
       };
       EXPECT_EQ(Sign(Compare(a, b, kKrStringOptionCompareExact)), Sign(code_point_order(a, b)));
       EXPECT_EQ(Sign(Compare(a, b, kKrStringOptionCompareCaseless)), Sign(caseless));
-      EXPECT_EQ(Sign(Compare(a, b, kKrStringOptionCompareNonliteral)), Sign(code_point_order(Nfc(a), Nfc(b))));
+      EXPECT_EQ(Sign(Compare(a, b, kKrStringOptionCompareNonliteral)), Sign(code_point_order(KrTestIcuNfc(a), KrTestIcuNfc(b))));
       EXPECT_EQ(Sign(Compare(a, b, kKrStringOptionCompareCaselessNonliteral)),
-                Sign(code_point_order(Nfc(Fold(a)), Nfc(Fold(b)))));
+                Sign(code_point_order(KrTestIcuNfc(KrTestIcuFold(a)), KrTestIcuNfc(KrTestIcuFold(b)))));
       for (KrStringOptions options : kOptions)
         if (Compare(a, b, options) == 0) {
           EXPECT_EQ(KrUnicodeHash(a.data(), Size(a), options), KrUnicodeHash(b.data(), Size(b), options));
@@ -219,7 +194,7 @@ TEST_F(UnicodeCompareTest, SearchEdgeCases) {
 TEST_F(UnicodeCompareTest, LongNeedlesAreFoundAsShortOnes) {
   std::u16string needle;
   for (int i = 0; i < 80; ++i) needle += (i % 3 == 0) ? u"\u00C9" : (i % 3 == 1 ? u"b" : u"\U0001F600");
-  const std::u16string text = u"xx" + Fold(needle).substr(0, 20) + u"y" + Fold(needle) + u"z";
+  const std::u16string text = u"xx" + KrTestIcuFold(needle).substr(0, 20) + u"y" + KrTestIcuFold(needle) + u"z";
   for (KrStringOptions options : {kKrStringOptionCompareExact, kKrStringOptionCompareCaseless}) {
     for (size_t length : {needle.size(), size_t{30}}) {
       SCOPED_TRACE(testing::Message() << "options " << options << " length " << length);

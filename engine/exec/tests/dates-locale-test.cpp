@@ -9,6 +9,7 @@
 #include "engine/exec/tests/time-zone.h"
 #include "engine/runtime/system.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/string-units.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ bool German(KrDatesPlatformLocale &r_locale) {
   r_locale.short_time = u"HH:mm";
   r_locale.time_format = u"HH:mm:ss";
   return true;
-}
-
-std::u16string Units(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, uint32_t(units.size())}, units.data());
-  return units;
 }
 
 class DatesLocaleTest : public KrFoundationTest {
@@ -55,7 +50,7 @@ class DatesLocaleTest : public KrFoundationTest {
     const uint32_t to_forms[2] = {to, 0};
     KrAutoValue<__KrString> converted;
     if (!KrDatesExecConvert(context, *value, from_forms, to_forms, converted.out())) return u"invalid";
-    return Units(*converted);
+    return KrTestUnitsOf(*converted);
   }
 
   KrExecContext context{nullptr, nullptr, nullptr};
@@ -170,7 +165,7 @@ TEST_F(DatesLocaleTest, UseSystemDateChoosesTheTableOfUnmarkedForms) {
   for (const Case &test : kCases) {
     KrAutoValue<__KrString> picture;
     ASSERT_TRUE(KrDatesEvalDateFormat(context, test.selector, picture.out()));
-    EXPECT_EQ(Units(*picture), test.picture) << test.selector;
+    EXPECT_EQ(KrTestUnitsOf(*picture), test.picture) << test.selector;
   }
 }
 

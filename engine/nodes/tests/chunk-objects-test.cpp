@@ -5,21 +5,17 @@
 #include <new>
 
 #include "engine/exec/tests/text-field.h"
-#include "engine/nodes/nodes.h"
-#include "engine/objects/tests/card-fixture.h"
+#include "engine/nodes/tests/nodes-card-fixture.h"
 
 namespace {
 
-class ChunkObjectsTest : public KrCardTest {
+class ChunkObjectsTest : public KrNodesCardTest {
  protected:
   void SetUp() override {
-    KrCardTest::SetUp();
-    KrNodesInstall();
-    home = makeStack("Home");
-    page = makeCard(home);
+    KrNodesCardTest::SetUp();
+    // A second card, shown when made: the first is shown again.
     makeCard(home);
     home->setCard(page);
-    KrDefaultStack.setObject(home);
     field = makeControl<KrTestTextField>(home, "Notes");
     field->setText("one two three\nfour five\nsix");
     group = makeGroup(home, "G", {makeButton(home, "In"), makeButton(home, "In2")});
@@ -27,14 +23,7 @@ class ChunkObjectsTest : public KrCardTest {
                                static_cast<KrControl *>(group)})
       page->appendControl(control);
   }
-  void TearDown() override {
-    KrTheStatementFactory = {};
-    KrTheChunkObjectHooks = {};
-    KrCardTest::TearDown();
-  }
 
-  KrTestStack *home;
-  KrCard *page;
   KrTestTextField *field;
   KrGroup *group;
 };

@@ -4,31 +4,20 @@
 
 #include "engine/exec/engine-scripts.h"
 #include "engine/exec/tests/text-field.h"
-#include "engine/nodes/nodes.h"
-#include "engine/objects/tests/card-fixture.h"
+#include "engine/nodes/tests/nodes-card-fixture.h"
 
 namespace {
 
-class EngineFunctionObjectsTest : public KrCardTest {
+class EngineFunctionObjectsTest : public KrNodesCardTest {
  protected:
   void SetUp() override {
-    KrCardTest::SetUp();
-    KrNodesInstall();
-    home = makeStack("Home");
-    page = makeCard(home);
+    KrNodesCardTest::SetUp();
     ASSERT_TRUE(page->setNameFromCString("Page"));
-    home->setCard(page);
-    KrDefaultStack.setObject(home);
     field = makeControl<KrTestTextField>(home, "Notes");
     field->setText("hello there");
     ok = makeButton(home, "OK");
     page->appendControl(field);
     page->appendControl(ok);
-  }
-  void TearDown() override {
-    KrTheStatementFactory = {};
-    KrTheChunkObjectHooks = {};
-    KrCardTest::TearDown();
   }
   std::string sent(KrObject *target) {
     s_log.clear();
@@ -37,8 +26,6 @@ class EngineFunctionObjectsTest : public KrCardTest {
     return log();
   }
 
-  KrTestStack *home;
-  KrCard *page;
   KrTestTextField *field;
   KrTestButton *ok;
 };

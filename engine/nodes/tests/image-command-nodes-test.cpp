@@ -10,12 +10,10 @@
 #include <string>
 
 #include "engine/images/tests/image-test-support.h"
-#include "engine/nodes/nodes.h"
+#include "engine/nodes/tests/nodes-card-fixture.h"
 #include "engine/nodes/tests/statement-cases.h"
 #include "engine/nodes/tests/window-nodes-fixture.h"
 #include "engine/objects/image.h"
-#include "engine/objects/tests/card-fixture.h"
-#include "engine/script/chunk-object-hooks.h"
 
 namespace {
 
@@ -43,15 +41,10 @@ TEST_F(ImageCommandParseTest, EachParseErrorHasItsNumber) {
 // A 3 x 2 picture of distinct opaque colours.
 const std::vector<uint32_t> kPixels = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFFD0E0F0, 0xFF0A0B0C};
 
-class ImageCommandRunTest : public KrCardTest {
+class ImageCommandRunTest : public KrNodesCardTest {
  protected:
   void SetUp() override {
-    KrCardTest::SetUp();
-    KrNodesInstall();
-    home = makeStack("Home");
-    page = makeCard(home);
-    home->setCard(page);
-    KrDefaultStack.setObject(home);
+    KrNodesCardTest::SetUp();
     picture = addImage("P");
     shows_file = addImage("F");
     KrAutoValue<__KrString> missing(KrTestString("/nowhere/at/all.png"));
@@ -60,10 +53,7 @@ class ImageCommandRunTest : public KrCardTest {
   }
   void TearDown() override {
     KrActiveImage.clear();
-    KrTheStatementFactory = {};
-    KrTheChunkObjectHooks = {};
-    KrTheChunkObjectPut = nullptr;
-    KrCardTest::TearDown();
+    KrNodesCardTest::TearDown();
   }
   KrImage *addImage(const char *name) {
     KrImage *image = makeControl<KrImage>(home, name);
@@ -88,8 +78,6 @@ class ImageCommandRunTest : public KrCardTest {
     return pixels;
   }
 
-  KrTestStack *home;
-  KrCard *page;
   KrImage *picture;
   KrImage *shows_file;
 };

@@ -2,33 +2,18 @@
 // the objects' text through the chunk, with the engine's nodes installed as
 // the program installs them.
 #include "engine/exec/tests/text-holding.h"
-#include "engine/nodes/nodes.h"
-#include "engine/objects/tests/card-fixture.h"
-#include "engine/script/chunk-object-hooks.h"
+#include "engine/nodes/tests/nodes-card-fixture.h"
 
 namespace {
 
-class PutObjectTextTest : public KrCardTest {
+class PutObjectTextTest : public KrNodesCardTest {
  protected:
   void SetUp() override {
-    KrCardTest::SetUp();
-    KrNodesInstall();
-    home = makeStack("Home");
-    page = makeCard(home);
-    home->setCard(page);
-    KrDefaultStack.setObject(home);
+    KrNodesCardTest::SetUp();
     notes = KrTestPlaceTextHolding<KrField>(&alive, home, page, "Notes");
     label = KrTestPlaceTextHolding<KrButton>(&alive, home, page, "Label");
   }
-  void TearDown() override {
-    KrTheStatementFactory = {};
-    KrTheChunkObjectHooks = {};
-    KrTheChunkObjectPut = nullptr;
-    KrCardTest::TearDown();
-  }
 
-  KrTestStack *home;
-  KrCard *page;
   KrTextHolding<KrField> *notes;
   KrTextHolding<KrButton> *label;
 };

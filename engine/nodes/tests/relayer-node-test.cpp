@@ -9,13 +9,11 @@
 #include <iterator>
 #include <string>
 
-#include "engine/nodes/nodes.h"
+#include "engine/nodes/tests/nodes-card-fixture.h"
 #include "engine/nodes/tests/statement-cases.h"
 #include "engine/nodes/tests/window-nodes-fixture.h"
-#include "engine/objects/tests/card-fixture.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/object-services.h"
-#include "engine/script/chunk-object-hooks.h"
 
 namespace {
 
@@ -41,16 +39,13 @@ TEST_F(RelayerParseTest, EachParseErrorHasItsNumber) {
     EXPECT_EQ(errors(statement), "") << statement;
 }
 
-class RelayerRunTest : public KrCardTest {
+class RelayerRunTest : public KrNodesCardTest {
  protected:
   void SetUp() override {
-    KrCardTest::SetUp();
-    KrNodesInstall();
-    home = makeStack("Home");
-    page = makeCard(home);
+    KrNodesCardTest::SetUp();
+    // A second card, shown when made: the first is shown again.
     other = makeCard(home);
     home->setCard(page);
-    KrDefaultStack.setObject(home);
     for (const char *each : {"A", "B", "C", "X", "Y"}) page->appendControl(makeButton(home, each));
     KrControl *x = home->getControlByName(kKrObjectTypeButton, Text("X"));
     KrControl *y = home->getControlByName(kKrObjectTypeButton, Text("Y"));
@@ -58,12 +53,6 @@ class RelayerRunTest : public KrCardTest {
     page->removeControl(y, true);
     page->appendControl(makeGroup(home, "G", {x, y}));
     ASSERT_EQ(layers(page), "A B C G[X Y]");
-  }
-  void TearDown() override {
-    KrTheStatementFactory = {};
-    KrTheChunkObjectHooks = {};
-    KrTheChunkObjectPut = nullptr;
-    KrCardTest::TearDown();
   }
   static __KrString *Text(const char *text) {
     static KrAutoValue<__KrString> kept;
@@ -79,8 +68,6 @@ class RelayerRunTest : public KrCardTest {
     return KrTestReportedCodes(screen);
   }
 
-  KrTestStack *home;
-  KrCard *page;
   KrCard *other;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/objects/button-menu-hooks.h"
 #include "engine/objects/field.h"
 #include "engine/objects/property-table.h"
+#include "engine/objects/tests/combo-entry-typing.h"
 #include "engine/objects/tests/input-fixture.h"
 #include "engine/script/tests/exec-test-text.h"
 
@@ -254,15 +255,7 @@ TEST_F(ButtonComboTest, TheKeysOfTheOpenListPickALine) {
 TEST_F(ButtonComboTest, TypingInTheEntryFieldChangesTheText) {
   makeComboBox("red\ngreen");
   KrField *entry = key->getEntryField();
-  const KrRectangle place = entry->getRectangle();
-  key->mouseMove(int16_t(place.x + place.width - 2), int16_t(place.y + place.height / 2));
-  ASSERT_TRUE(key->mouseDown(1));
-  key->mouseUp(1, false);
-  EXPECT_FALSE(key->isMenuPanelOpen()) << "a press in the entry field opens no list";
-  for (const char *typed : {"a", "b", "c"}) {
-    KrAutoValue<__KrString> string(text(typed));
-    EXPECT_TRUE(key->keyDown(string.get(), uint32_t(typed[0])));
-  }
+  ASSERT_NO_FATAL_FAILURE(KrTestTypeIntoComboEntry(key, "abc"));
   EXPECT_EQ(fieldText(entry), "redabc");
   EXPECT_EQ(get(kKrPropertyLabel), "redabc");
   KrAutoValue<__KrString> selected;

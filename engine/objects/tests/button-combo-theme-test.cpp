@@ -4,6 +4,7 @@
 #include "engine/objects/button-menu-hooks.h"
 #include "engine/objects/field.h"
 #include "engine/objects/property-table.h"
+#include "engine/objects/tests/combo-entry-typing.h"
 #include "engine/objects/tests/input-fixture.h"
 #include "engine/objects/tests/rectangle-text.h"
 #include "engine/runtime/theme.h"
@@ -125,16 +126,7 @@ TEST_F(ButtonComboThemeTest, WithoutAThemesTextAreaTheFieldSitsLeftOfTheArrow) {
 TEST_F(ButtonComboThemeTest, ThePlacedFieldTakesTypingAndTheArrowOpensTheList) {
   KrCurrentTheme = &theme;
   makeComboBox();
-  KrField *entry = key->getEntryField();
-  const KrRectangle field = entry->getRectangle();
-  key->mouseMove(int16_t(field.x + field.width - 2), int16_t(field.y + field.height / 2));
-  ASSERT_TRUE(key->mouseDown(1));
-  key->mouseUp(1, false);
-  EXPECT_FALSE(key->isMenuPanelOpen()) << "a press in the entry field opens no list";
-  for (const char *typed : {"f", "i", "g"}) {
-    KrAutoValue<__KrString> string(text(typed));
-    EXPECT_TRUE(key->keyDown(string.get(), uint32_t(typed[0])));
-  }
+  ASSERT_NO_FATAL_FAILURE(KrTestTypeIntoComboEntry(key, "fig"));
   KrAutoValue<__KrString> label;
   ASSERT_TRUE(key->getStringProp(context, 0, kKrPropertyLabel, false, label.out()));
   EXPECT_EQ(KrTestText(label.get()), "Applefig");

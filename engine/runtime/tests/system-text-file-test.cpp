@@ -12,6 +12,7 @@
 #include "engine/runtime/system.h"
 #include "engine/runtime/tests/system-fake.h"
 #include "engine/runtime/tests/system-result-fixture.h"
+#include "foundation/tests/string-units.h"
 
 namespace {
 
@@ -63,12 +64,6 @@ class TextFileTest : public KrSystemResultTest<MemoryFileSystem> {
   }
 };
 
-std::u16string UnitsOf(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, static_cast<uint32_t>(units.size())}, units.data());
-  return units;
-}
-
 struct LoadCase {
   std::string bytes;
   std::u16string text;
@@ -91,7 +86,7 @@ TEST_F(TextFileTest, LoadsEachMarkedEncodingWithLineFeeds) {
     s_files["C:\\cwd\\t.txt"] = c.bytes;
     __KrString *path = KrTestString("t.txt"), *text = nullptr;
     ASSERT_TRUE(KrFileLoadText(path, text));
-    EXPECT_EQ(UnitsOf(text), c.text);
+    EXPECT_EQ(KrTestUnitsOf(text), c.text);
     KrValueRelease(text);
     KrValueRelease(path);
   }
@@ -134,7 +129,7 @@ TEST_F(TextFileTest, SavedTextLoadsBackAsItWas) {
     ASSERT_TRUE(KrFileSaveText(path, text));
     EXPECT_EQ(s_files["C:\\cwd\\back.txt"].rfind("\xef\xbb\xbf", 0) == 0, c.marked);
     ASSERT_TRUE(KrFileLoadText(path, loaded));
-    EXPECT_EQ(UnitsOf(loaded), c.text);
+    EXPECT_EQ(KrTestUnitsOf(loaded), c.text);
     KrValueRelease(loaded);
     KrValueRelease(text);
     KrValueRelease(path);

@@ -40,9 +40,7 @@ class ButtonWindowTest : public KrLayerTest {
     KrLayerTest::SetUp();
     KrRenderInstallButtonDrawing();
     KrLookAndFeel = kKrLookAndFeelWindows95;
-    uint16_t position;
-    ASSERT_TRUE(card->getColorSlot(kKrColorBack, position));
-    const_cast<KrObjectColor *>(card->getColors())[position] = {0x3333, 0x6666, 0xCCCC};
+    KrTestSetColor(card, kKrColorBack, {0x3333, 0x6666, 0xCCCC});
     KrButton *push = button({4, 4, 26, 18}, kKrButtonStyleStandard);
     push->setFlag(true, kKrObjectFlagShowBorder);
     KrButton *check = button({34, 4, 28, 18}, kKrButtonStyleCheckbox);

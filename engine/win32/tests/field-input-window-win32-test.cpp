@@ -26,10 +26,8 @@
 #include "engine/render/object-drawing.h"
 #include "engine/render/stack-drawing.h"
 #include "engine/render/stack-view-hooks.h"
-#include "engine/win32/platform-fonts.h"
+#include "engine/win32/tests/program-text-win32.h"
 #include "engine/win32/tests/stack-window-picture.h"
-#include "graphics/paint.h"
-#include "graphics/text-directwrite.h"
 
 #include <imm.h>
 
@@ -66,10 +64,7 @@ class FieldInputWindowTest : public KrButtonWindowTest {
   void SetUp() override {
     KrButtonWindowTest::SetUp();
     // The text in a font the prefix has, drawn as the program draws it.
-    KrGTextSetPlatform(KrGTextDirectWritePlatform());
-    ASSERT_TRUE(KrGInitialize());
-    saved_fonts = KrThePlatformFontTableHooks;
-    KrThePlatformFontTableHooks = KrWin32PlatformFonts();
+    ASSERT_TRUE(program_text.install());
     saved_stack_hooks = KrTheStackHooks;
     KrRenderInstallObjectDrawing();
     KrRenderInstallControlDrawing();
@@ -115,9 +110,7 @@ class FieldInputWindowTest : public KrButtonWindowTest {
     KrRenderRemoveControlDrawing();
     KrRenderRemoveObjectDrawing();
     KrTheStackHooks = saved_stack_hooks;
-    KrThePlatformFontTableHooks = saved_fonts;
-    KrGFinalize();
-    KrGTextSetPlatform(nullptr);
+    program_text.remove();
   }
 
   // A press and release of the key, with the modifier keys given held in
@@ -145,7 +138,7 @@ class FieldInputWindowTest : public KrButtonWindowTest {
   }
 
   KrStackHooks saved_stack_hooks;
-  KrPlatformFontTableHooks saved_fonts;
+  KrTestProgramText program_text;
   KrField *entry = nullptr;
   TopLevelStack *top = nullptr;
 };

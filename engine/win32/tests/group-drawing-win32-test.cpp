@@ -31,9 +31,7 @@ class GroupWindowTest : public KrLayerTest {
     KrLayerTest::SetUp();
     KrRenderInstallButtonDrawing();
     KrLookAndFeel = kKrLookAndFeelWindows95;
-    uint16_t position;
-    ASSERT_TRUE(card->getColorSlot(kKrColorBack, position));
-    const_cast<KrObjectColor *>(card->getColors())[position] = {0x3333, 0x6666, 0xCCCC};
+    KrTestSetColor(card, kKrColorBack, {0x3333, 0x6666, 0xCCCC});
     group = add<KrProbe<KrGroup>>({0, 0, 0, 0});
     group->setFlag(true, kKrObjectFlagShowBorder | kKrObjectFlagThreeD | kKrObjectFlagOpaque);
     KrTestSetColor(group, kKrColorBack, {0x9999, 0xCCCC, 0x9999});

@@ -27,6 +27,7 @@
 #include "foundation/error.h"
 #include "foundation/memory.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/string-units.h"
 #include "foundation/tests/system-win32-fixture.h"
 
 namespace {
@@ -35,12 +36,6 @@ __KrString *KrStringCreateWithCStringOrNull(const char *text) {
   __KrString *string = nullptr;
   EXPECT_TRUE(KrStringCreateWithCString(text, string));
   return string;
-}
-
-std::u16string Units(__KrString *string) {
-  std::u16string units(KrStringGetLength(string), u'\0');
-  KrStringGetChars(string, {0, static_cast<uint32_t>(units.size())}, units.data());
-  return units;
 }
 
 // A test string from UTF-16 units, released at the end of its scope.
@@ -53,7 +48,7 @@ struct Held {
   ~Held() {
     if (string != nullptr) KrValueRelease(string);
   }
-  std::u16string units() const { return Units(string); }
+  std::u16string units() const { return KrTestUnitsOf(string); }
 };
 
 LPCWSTR W(const std::u16string &units) { return reinterpret_cast<LPCWSTR>(units.c_str()); }
@@ -248,7 +243,7 @@ struct Listing {
 
 bool Collect(void *context, const KrSystemFolderEntry &entry) {
   auto &listing = *static_cast<Listing *>(context);
-  std::u16string name = Units(entry.name);
+  std::u16string name = KrTestUnitsOf(entry.name);
   listing.names += name + u";";
   if (name == u"r\u00f6.txt") {
     listing.permissions = entry.permissions;

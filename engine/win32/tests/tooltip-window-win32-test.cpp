@@ -18,10 +18,8 @@
 #include "engine/render/tooltip-drawing.h"
 #include "engine/runtime/mode-hooks.h"
 #include "engine/runtime/predefined-names.h"
-#include "engine/win32/platform-fonts.h"
+#include "engine/win32/tests/program-text-win32.h"
 #include "engine/win32/tests/window-reference-win32.h"
-#include "graphics/paint.h"
-#include "graphics/text-directwrite.h"
 
 namespace {
 
@@ -38,10 +36,7 @@ class TooltipWindowTest : public KrButtonWindowTest {
     if (KrTooltipBackColor == nullptr) {
       ASSERT_TRUE(KrStringCreateWithCString("255,255,207", KrTooltipBackColor));
     }
-    KrGTextSetPlatform(KrGTextDirectWritePlatform());
-    ASSERT_TRUE(KrGInitialize());
-    saved_fonts = KrThePlatformFontTableHooks;
-    KrThePlatformFontTableHooks = KrWin32PlatformFonts();
+    ASSERT_TRUE(program_text.install());
     saved_stack_hooks = KrTheStackHooks;
     KrRenderInstallObjectDrawing();
     KrRenderInstallStackDrawing();
@@ -82,9 +77,7 @@ class TooltipWindowTest : public KrButtonWindowTest {
     KrRenderRemoveStackDrawing();
     KrRenderRemoveObjectDrawing();
     KrTheStackHooks = saved_stack_hooks;
-    KrThePlatformFontTableHooks = saved_fonts;
-    KrGFinalize();
-    KrGTextSetPlatform(nullptr);
+    program_text.remove();
     KrValueRelease(KrTooltipFontName);
     KrTooltipFontName = saved_face;
     KrTheModeHooks = saved_modes;
@@ -113,7 +106,7 @@ class TooltipWindowTest : public KrButtonWindowTest {
   KrModeHooks saved_modes;
   KrControlHooks saved_control;
   KrStackHooks saved_stack_hooks;
-  KrPlatformFontTableHooks saved_fonts;
+  KrTestProgramText program_text;
   __KrString *saved_face = nullptr;
   KrTooltipStack *tip = nullptr;
   KrButton *go = nullptr;

@@ -3,17 +3,12 @@
 // a stack window is called as the system calls it, with a data object that
 // OLE made of the clipboard, and a drag of a field's text runs through the
 // system's drag loop under real input.
-// The standard library's min and max, not the Windows macros.
-#define NOMINMAX
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/installer/program/tests/installer-in-process-win32.h"
-#include "engine/objects/dispatch.h"
-#include "engine/objects/field.h"
-#include "engine/objects/stack.h"
+#include "engine/installer/program/tests/installer-program-test.h"
 #include "engine/runtime/event-queue.h"
 #include "engine/win32/drag-drop-win32.h"
 #include "engine/win32/stack-window-win32.h"
@@ -29,19 +24,9 @@ DWORD WINAPI SendEachInput(void *argument) {
   return 0;
 }
 
-class DragDropTest : public ::testing::Test {
+class DragDropTest : public KrInstallerProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(KrInstallerStartInProcess(nullptr, 0));
-    ASSERT_TRUE(KrInstallerPumpUntil(
-        [] { return KrInstallerFindStackWindow(L"Drag") != nullptr && KrInstallerFindStackWindow(L"Other") != nullptr; },
-        30))
-        << "the stacks' windows did not show";
-  }
-  static void TearDownTestSuite() {
-    KrQuitting = 1;
-    KrEngineShutdown();
-  }
+  static void SetUpTestSuite() { StartShowing({L"Drag", L"Other"}); }
   void SetUp() override {
     window = KrInstallerFindStackWindow(L"Drag");
     other = KrInstallerFindStackWindow(L"Other");
@@ -58,19 +43,8 @@ class DragDropTest : public ::testing::Test {
     KrWin32StackWindow *record = KrWin32StackWindowOf(of);
     return record != nullptr ? record->drop_target : nullptr;
   }
-  static KrField *field(HWND of, const char *name) {
-    KrStack *stack = KrTheDispatcher->findStackByWindow(reinterpret_cast<KrWindow>(of));
-    if (stack == nullptr) return nullptr;
-    KrAutoValue<__KrString> key(Text(name));
-    return KrAsField(stack->getControlByName(kKrObjectTypeField, key.get()));
-  }
-  static __KrString *Text(const char *text) {
-    __KrString *string = nullptr;
-    EXPECT_TRUE(KrStringCreateWithCString(text, string));
-    return string;
-  }
   static std::string textOf(HWND of, const char *name) {
-    KrField *found = field(of, name);
+    KrField *found = FieldOf(of, name);
     KrAutoValue<__KrString> text;
     if (found == nullptr || !found->getTextOfRange(0, INT32_MAX, text.out())) return "<none>";
     char *bytes = nullptr;
@@ -81,7 +55,7 @@ class DragDropTest : public ::testing::Test {
     return result;
   }
   static void setText(HWND of, const char *name, const char *text) {
-    KrField *found = field(of, name);
+    KrField *found = FieldOf(of, name);
     ASSERT_NE(found, nullptr);
     KrAutoValue<__KrString> value(Text(text));
     EXPECT_TRUE(found->setTextFromString(0, value.get(), false));
@@ -297,10 +271,9 @@ TEST_P(RealDragTest, MovesAFieldsTextToAnotherWindow) {
   ASSERT_TRUE(KrInstallerSetGlobalText("gDragImage", GetParam() ? "yes" : ""));
   setText(window, "Source", "drag me");
   setText(other, "Far", "far");
-  KrField *source = field(window, "Source");
+  KrField *source = FieldOf(window, "Source");
   ASSERT_NE(source, nullptr);
-  SetForegroundWindow(window);
-  KrInstallerPumpUntil([&] { return GetForegroundWindow() == window; }, 5);
+  BringToFront(window);
   source->setSelection(0, 4, true, true);
   KrInstallerPumpUntil([] { return false; }, 0.3);
   const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);

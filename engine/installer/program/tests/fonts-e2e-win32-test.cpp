@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/installer/program/tests/installer-in-process-win32.h"
+#include "engine/installer/program/tests/installer-program-test.h"
 #include "engine/win32/font-list.h"
 #include "engine/win32/tests/gdi-families-win32.h"
 #include "graphics/text.h"
@@ -23,17 +23,9 @@ std::vector<std::string> Lines(const std::string &text) {
   return lines;
 }
 
-class FontsInProgramTest : public ::testing::Test {
+class FontsInProgramTest : public KrInstallerProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(KrInstallerStartInProcess(nullptr, 0));
-    ASSERT_TRUE(KrInstallerPumpUntil([] { return KrInstallerFindStackWindow(L"Fonts") != nullptr; }, 30))
-        << "the stack's window did not show";
-  }
-  static void TearDownTestSuite() {
-    KrQuitting = 1;
-    KrEngineShutdown();
-  }
+  static void SetUpTestSuite() { StartShowing({L"Fonts"}); }
 };
 
 TEST_F(FontsInProgramTest, ScriptsListTheSystemsFonts) {

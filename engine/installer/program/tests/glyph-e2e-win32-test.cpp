@@ -4,7 +4,6 @@
 // a space, where no first glyph stands at the text's left edge. The window's
 // pixels are read back as it painted them; the space's width need not be
 // whole pixels, so the spans may differ by a column.
-#define NOMINMAX
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/installer/program/tests/installer-in-process-win32.h"
-#include "engine/objects/dispatch.h"
-#include "engine/objects/field.h"
-#include "engine/objects/stack.h"
+#include "engine/installer/program/tests/installer-program-test.h"
 #include "engine/runtime/event-queue.h"
 
 namespace {
@@ -29,35 +25,16 @@ struct Ink {
   int32_t width() const { return first < 0 ? 0 : last - first + 1; }
 };
 
-class FirstGlyphTest : public ::testing::Test {
+class FirstGlyphTest : public KrInstallerProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(KrInstallerStartInProcess(nullptr, 0));
-    ASSERT_TRUE(KrInstallerPumpUntil([] { return KrInstallerFindStackWindow(L"Glyph") != nullptr; }, 30))
-        << "the stack's window did not show";
-  }
-  static void TearDownTestSuite() {
-    KrQuitting = 1;
-    KrEngineShutdown();
-  }
+  static void SetUpTestSuite() { StartShowing({L"Glyph"}); }
   void SetUp() override {
     window = KrInstallerFindStackWindow(L"Glyph");
     ASSERT_NE(window, nullptr);
-    SetForegroundWindow(window);
-    KrInstallerPumpUntil([&] { return GetForegroundWindow() == window; }, 5);
+    BringToFront(window);
   }
 
-  KrField *field(const char *name) {
-    KrStack *stack = KrTheDispatcher->findStackByWindow(reinterpret_cast<KrWindow>(window));
-    if (stack == nullptr) return nullptr;
-    KrAutoValue<__KrString> key(Text(name));
-    return KrAsField(stack->getControlByName(kKrObjectTypeField, key.get()));
-  }
-  static __KrString *Text(const std::string &text) {
-    __KrString *string = nullptr;
-    EXPECT_TRUE(KrStringCreateWithCString(text.c_str(), string));
-    return string;
-  }
+  KrField *field(const char *name) { return FieldOf(window, name); }
   static void setText(KrField *of, const std::string &text) {
     KrAutoValue<__KrString> value(Text(text));
     EXPECT_TRUE(of->setTextFromString(0, value.get(), false));

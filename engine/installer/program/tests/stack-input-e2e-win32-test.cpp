@@ -8,21 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/installer/program/tests/installer-in-process-win32.h"
+#include "engine/installer/program/tests/installer-program-test.h"
 
 namespace {
 
-class StackInputTest : public ::testing::Test {
+class StackInputTest : public KrInstallerProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(KrInstallerStartInProcess(nullptr, 0));
-    ASSERT_TRUE(KrInstallerPumpUntil([] { return KrInstallerFindStackWindow(L"Input") != nullptr; }, 30))
-        << "the stack's window did not show";
-  }
-  static void TearDownTestSuite() {
-    KrQuitting = 1;
-    KrEngineShutdown();
-  }
+  static void SetUpTestSuite() { StartShowing({L"Input"}); }
   void SetUp() override {
     window = KrInstallerFindStackWindow(L"Input");
     ASSERT_NE(window, nullptr);
