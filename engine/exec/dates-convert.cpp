@@ -41,10 +41,10 @@ bool ParseTimeWith(const KrDateLocale &table, const std::u16string &text, uint32
   return false;
 }
 
-bool ParseTime(const KrDateLocale &table, const std::u16string &text, uint32_t cutoff, uint32_t &x_position,
-               KrDateTime &x_date, uint32_t &x_found) {
-  if (&table != &kKrDatesEnglishLocale &&
-      ParseTimeWith(kKrDatesEnglishLocale, text, cutoff, x_position, x_date, x_found))
+bool KrDatesParseTime(const KrDateLocale &table, const std::u16string &text, uint32_t cutoff, uint32_t &x_position,
+                      KrDateTime &x_date, uint32_t &x_found) {
+  if (&table != &KrDatesEnglishLocale &&
+      ParseTimeWith(KrDatesEnglishLocale, text, cutoff, x_position, x_date, x_found))
     return true;
   return ParseTimeWith(table, text, cutoff, x_position, x_date, x_found);
 }
@@ -54,7 +54,7 @@ bool ParsePart(KrExecContext &context, const std::u16string &text, uint32_t cuto
                uint32_t &x_position, KrDateTime &x_date, uint32_t &x_found) {
   const KrDateLocale *table;
   const char16_t *picture = KrDatesGetPicture(context, form, table);
-  if (IsTimeForm(PlainForm(form))) return ParseTime(*table, text, cutoff, x_position, x_date, x_found);
+  if (IsTimeForm(PlainForm(form))) return KrDatesParseTime(*table, text, cutoff, x_position, x_date, x_found);
   return KrDatesParseWithPicture(*table, cutoff, true, picture, text, x_position, x_date, x_found);
 }
 
@@ -76,7 +76,7 @@ bool Complete(KrDateTime &x_date, uint32_t found, KrDateTime &r_universal) {
 bool ParseDateItems(const std::u16string &text, uint32_t cutoff, uint32_t &x_position, KrDateTime &r_universal) {
   KrDateTime date = {};
   uint32_t found = 0;
-  if (!KrDatesParseWithPicture(kKrDatesEnglishLocale, cutoff, false, kKrDatesDateItemsPicture, text, x_position, date, found))
+  if (!KrDatesParseWithPicture(KrDatesEnglishLocale, cutoff, false, kKrDatesDateItemsPicture, text, x_position, date, found))
     return false;
   date.normalize();
   return date.localToUniversal(r_universal);
@@ -85,7 +85,7 @@ bool ParseDateItems(const std::u16string &text, uint32_t cutoff, uint32_t &x_pos
 bool ParseInternet(const std::u16string &text, uint32_t cutoff, uint32_t &x_position, KrDateTime &r_universal) {
   KrDateTime date = {};
   uint32_t found = 0;
-  if (!KrDatesParseWithPicture(kKrDatesEnglishLocale, cutoff, false, kKrDatesInternetPicture, text, x_position, date, found) ||
+  if (!KrDatesParseWithPicture(KrDatesEnglishLocale, cutoff, false, kKrDatesInternetPicture, text, x_position, date, found) ||
       !date.isValid())
     return false;
   date.minute -= date.bias;
@@ -123,7 +123,7 @@ bool ParseAnyForm(KrExecContext &context, __KrString *value, const std::u16strin
         }
       }
     }
-    if (!read && !have_time && ParseTime(*table, text, cutoff, position, date, found)) read = have_time = true;
+    if (!read && !have_time && KrDatesParseTime(*table, text, cutoff, position, date, found)) read = have_time = true;
     if (!read) return false;
   }
   return (have_date || have_time) && Complete(date, found, r_universal);
@@ -133,13 +133,13 @@ bool ParseAnyForm(KrExecContext &context, __KrString *value, const std::u16strin
 
 const char16_t *KrDatesGetPicture(KrExecContext &context, uint32_t form, const KrDateLocale *&r_table) {
   const bool system = form >= kKrDateFormSystem || (form < kKrDateFormEnglish && context.getUseSystemDate());
-  r_table = system ? &KrDatesGetSystemLocale() : &kKrDatesEnglishLocale;
+  r_table = system ? &KrDatesGetSystemLocale() : &KrDatesEnglishLocale;
   const char16_t *const *entries = r_table->entries;
   const bool twelve = KrTwelveHourTime != 0;
   switch (PlainForm(form)) {
     case 4:
     case kKrDateFormInternetDate:
-      r_table = &kKrDatesEnglishLocale;
+      r_table = &KrDatesEnglishLocale;
       return kKrDatesInternetPicture;
     case kKrDateFormDateItems:
       return kKrDatesDateItemsPicture;

@@ -44,7 +44,8 @@ bool Append(std::u16string &x_text, size_t length, std::initializer_list<const c
   return true;
 }
 
-std::unique_ptr<KrDatesOwnedLocale> s_system;
+// The table of the user's locale, built on first use.
+std::unique_ptr<KrDatesOwnedLocale> KrDatesSystemLocale;
 
 }  // namespace
 
@@ -113,14 +114,14 @@ void KrDatesBuildLocale(const KrDatesPlatformLocale &platform, KrDatesOwnedLocal
 }
 
 const KrDateLocale &KrDatesGetSystemLocale() {
-  if (s_system != nullptr) return s_system->table;
+  if (KrDatesSystemLocale != nullptr) return KrDatesSystemLocale->table;
   KrDatesPlatformLocale platform;
-  if (!KrDatesReadPlatformLocaleHook(platform)) return kKrDatesEnglishLocale;
+  if (!KrDatesReadPlatformLocaleHook(platform)) return KrDatesEnglishLocale;
   std::unique_ptr<KrDatesOwnedLocale> built(new (std::nothrow) KrDatesOwnedLocale);
-  if (built == nullptr) return kKrDatesEnglishLocale;
+  if (built == nullptr) return KrDatesEnglishLocale;
   KrDatesBuildLocale(platform, *built);
-  s_system = std::move(built);
-  return s_system->table;
+  KrDatesSystemLocale = std::move(built);
+  return KrDatesSystemLocale->table;
 }
 
-void KrDatesForgetSystemLocale() { s_system.reset(); }
+void KrDatesForgetSystemLocale() { KrDatesSystemLocale.reset(); }

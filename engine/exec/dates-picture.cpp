@@ -12,7 +12,7 @@
 
 #include "engine/exec/dates.h"
 
-const KrDateLocale kKrDatesEnglishLocale = {{
+const KrDateLocale KrDatesEnglishLocale = {{
     u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday",
     u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat",
     u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September", u"October", u"November",
@@ -82,7 +82,7 @@ int32_t MatchNames(const KrDateLocale &locale, uint32_t first, uint32_t count, c
 
 // An optional sign and at least one digit; digits beyond what a field can
 // hold are read but no longer counted.
-bool ReadNumber(const std::u16string &text, uint32_t &x_position, int32_t &r_value) {
+bool KrDatesReadNumber(const std::u16string &text, uint32_t &x_position, int32_t &r_value) {
   uint32_t at = x_position;
   bool negative = false;
   if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) negative = text[at++] == u'-';
@@ -261,7 +261,7 @@ bool KrDatesParseWithPicture(const KrDateLocale &locale, uint32_t century_cutoff
         case u'Y':
         case u'z': {
           int32_t value;
-          if (!ReadNumber(text, at, value)) {
+          if (!KrDatesReadNumber(text, at, value)) {
             if (lenient && (letter == u'y' || letter == u'Y')) {
               pass_over(picture);
               break;

@@ -17,7 +17,7 @@ uint32_t Modifier(uint32_t selector) { return selector % 1000; }
 const KrDateLocale &Table(KrExecContext &context, uint32_t selector) {
   const bool system =
       selector >= kKrDateFormSystem || (selector < kKrDateFormEnglish && context.getUseSystemDate());
-  return system ? KrDatesGetSystemLocale() : kKrDatesEnglishLocale;
+  return system ? KrDatesGetSystemLocale() : KrDatesEnglishLocale;
 }
 
 bool Fail(KrExecContext &context) {
@@ -79,7 +79,7 @@ bool JoinLines(KrExecContext &context, __KrProperList *list, __KrString *&r_text
 
 bool KrDatesEvalDate(KrExecContext &context, uint32_t selector, __KrString *&r_text) {
   const uint32_t modifier = Modifier(selector);
-  if (modifier == 4) return FormatNow(context, kKrDatesEnglishLocale, kKrDatesInternetPicture, r_text);
+  if (modifier == 4) return FormatNow(context, KrDatesEnglishLocale, kKrDatesInternetPicture, r_text);
   const KrDateLocale &table = Table(context, selector);
   const KrDateLocaleEntry entry = modifier == 2   ? kKrDateAbbrevDatePicture
                                   : modifier == 3 ? kKrDateLongDatePicture
@@ -89,7 +89,7 @@ bool KrDatesEvalDate(KrExecContext &context, uint32_t selector, __KrString *&r_t
 
 bool KrDatesEvalTime(KrExecContext &context, uint32_t selector, __KrString *&r_text) {
   const uint32_t modifier = Modifier(selector);
-  if (modifier == 4) return FormatNow(context, kKrDatesEnglishLocale, kKrDatesInternetPicture, r_text);
+  if (modifier == 4) return FormatNow(context, KrDatesEnglishLocale, kKrDatesInternetPicture, r_text);
   const KrDateLocale &table = Table(context, selector);
   const bool twelve = KrTwelveHourTime != 0;
   const KrDateLocaleEntry entry = modifier == 3 ? (twelve ? kKrDateLongTime12Picture : kKrDateLongTime24Picture)
@@ -99,14 +99,14 @@ bool KrDatesEvalTime(KrExecContext &context, uint32_t selector, __KrString *&r_t
 
 bool KrDatesEvalMonthNames(KrExecContext &context, uint32_t selector, __KrProperList *&r_list) {
   const uint32_t modifier = Modifier(selector);
-  const KrDateLocale &table = modifier == 1 ? kKrDatesEnglishLocale : Table(context, selector);
+  const KrDateLocale &table = modifier == 1 ? KrDatesEnglishLocale : Table(context, selector);
   return Names(context, table, modifier == 2 ? kKrDateAbbrevMonthNames : kKrDateMonthNames, 12, modifier == 1,
                r_list);
 }
 
 bool KrDatesEvalWeekdayNames(KrExecContext &context, uint32_t selector, __KrProperList *&r_list) {
   const uint32_t modifier = Modifier(selector);
-  const KrDateLocale &table = modifier == 1 ? kKrDatesEnglishLocale : Table(context, selector);
+  const KrDateLocale &table = modifier == 1 ? KrDatesEnglishLocale : Table(context, selector);
   return Names(context, table, modifier == 2 ? kKrDateAbbrevWeekdayNames : kKrDateWeekdayNames, 7, modifier == 1,
                r_list);
 }
@@ -115,7 +115,7 @@ bool KrDatesEvalWeekdayNames(KrExecContext &context, uint32_t selector, __KrProp
 // English one is asked for.
 bool KrDatesEvalDateFormat(KrExecContext &context, uint32_t selector, __KrString *&r_text) {
   const bool english = selector >= kKrDateFormEnglish && selector < kKrDateFormSystem;
-  const KrDateLocale &table = english ? kKrDatesEnglishLocale : KrDatesGetSystemLocale();
+  const KrDateLocale &table = english ? KrDatesEnglishLocale : KrDatesGetSystemLocale();
   const uint32_t modifier = Modifier(selector);
   const char16_t *picture = table.entries[modifier == 2   ? kKrDateAbbrevDatePicture
                                           : modifier == 3 ? kKrDateLongDatePicture

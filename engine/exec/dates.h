@@ -68,7 +68,7 @@ struct KrDateLocale {
   // marker).
   void format(const char16_t *picture, const KrDateTime &date, std::u16string &x_text) const;
 };
-extern const KrDateLocale kKrDatesEnglishLocale;
+extern const KrDateLocale KrDatesEnglishLocale;
 extern const char16_t kKrDatesInternetPicture[];
 extern const char16_t kKrDatesDateItemsPicture[];
 

@@ -37,12 +37,13 @@ const SignalName kSignalNames[] = {{"xfsz", 1}};
 
 // The reading cores ask through this whether a pipe's process is gone.
 bool ProcessHasEnded(int32_t index) {
-  return index < 0 || index >= KrProcessCount || KrProcesses[index].process_id == 0;
+  return index < 0 || index >= KrOpenProcessCount || KrOpenProcesses[index].process_id == 0;
 }
 
 void InstallEndedHook() { KrFilesProcessHasEnded = ProcessHasEnded; }
 
-void OpenProcess(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t encoding, bool elevated) {
+void KrFilesOpenProcess(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t encoding,
+                        bool elevated) {
   InstallEndedHook();
   if (!context.ensureProcessAccess()) return;
   uint16_t index;
@@ -50,9 +51,9 @@ void OpenProcess(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t
     context.setTheResultToCString("process is already open");
     return;
   }
-  const uint16_t before = KrProcessCount;
-  if (!KrSystemStartProcess(KrNameGetString(name), nullptr, mode, elevated) || KrProcessCount == before) return;
-  KrProcesses[KrProcessCount - 1].encoding = encoding == kKrFileEncodingDetect ? 1 : encoding;
+  const uint16_t before = KrOpenProcessCount;
+  if (!KrSystemStartProcess(KrNameGetString(name), nullptr, mode, elevated) || KrOpenProcessCount == before) return;
+  KrOpenProcesses[KrOpenProcessCount - 1].encoding = encoding == kKrFileEncodingDetect ? 1 : encoding;
   context.setTheResultToEmpty();
 }
 
@@ -71,7 +72,7 @@ bool WaitForDeath(KrExecContext &context, __KrName *name) {
     KrSystemCheckProcesses();
     uint16_t index;
     if (!KrOpenProcessFind(name, index)) return true;
-    if (KrProcesses[index].process_id == 0) {
+    if (KrOpenProcesses[index].process_id == 0) {
       KrOpenProcessesReap();
       return true;
     }
@@ -83,7 +84,7 @@ bool WaitForDeath(KrExecContext &context, __KrName *name) {
   uint16_t index;
   if (KrOpenProcessFind(name, index)) {
     context.setTheResultToCString("process didn't die");
-    KrProcesses[index].process_id = 0;
+    KrOpenProcesses[index].process_id = 0;
   }
   KrOpenProcessesReap();
   return true;
@@ -99,8 +100,8 @@ bool IsUrlSafe(unsigned char byte) {
 // The entry of a process open for reading; false with the result set when
 // there is none.
 bool FindReadable(KrExecContext &context, __KrName *name, uint16_t &r_index) {
-  if (KrOpenProcessFind(name, r_index) && KrProcessModeReads(KrProcesses[r_index].mode) &&
-      KrProcesses[r_index].read_stream != nullptr)
+  if (KrOpenProcessFind(name, r_index) && KrProcessModeReads(KrOpenProcesses[r_index].mode) &&
+      KrOpenProcesses[r_index].read_stream != nullptr)
     return true;
   context.setTheResultToCString("process is not open for read");
   return false;
@@ -113,8 +114,8 @@ bool JoinLines(__KrList *list, __KrString *&r_text) { return KrListCopyAsStringA
 void KrOpenProcessesReap() {
   InstallEndedHook();
   KrSystemCheckProcesses();
-  for (uint16_t i = 0; i < KrProcessCount;) {
-    if (KrProcesses[i].process_id == 0 && KrOpenProcessOutputDrained(KrProcesses[i]))
+  for (uint16_t i = 0; i < KrOpenProcessCount;) {
+    if (KrOpenProcesses[i].process_id == 0 && KrOpenProcessOutputDrained(KrOpenProcesses[i]))
       KrOpenProcessesRemove(i);
     else
       ++i;
@@ -123,8 +124,8 @@ void KrOpenProcessesReap() {
 
 bool KrOpenProcessFind(__KrName *name, uint16_t &r_index) {
   KrOpenProcessesReap();
-  for (uint16_t i = KrProcessCount; i > 0; --i) {
-    if (KrProcesses[i - 1].name == name) {
+  for (uint16_t i = KrOpenProcessCount; i > 0; --i) {
+    if (KrOpenProcesses[i - 1].name == name) {
       r_index = i - 1;
       return true;
     }
@@ -135,11 +136,11 @@ bool KrOpenProcessFind(__KrName *name, uint16_t &r_index) {
 void KrOpenProcessesCloseAll() { KrOpenProcessesClear(); }
 
 void KrFilesExecOpenProcess(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t encoding) {
-  OpenProcess(context, name, mode, encoding, false);
+  KrFilesOpenProcess(context, name, mode, encoding, false);
 }
 
 void KrFilesExecOpenElevatedProcess(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t encoding) {
-  OpenProcess(context, name, mode, encoding, true);
+  KrFilesOpenProcess(context, name, mode, encoding, true);
 }
 
 void KrFilesExecCloseProcess(KrExecContext &context, __KrName *name) {
@@ -156,7 +157,7 @@ void KrFilesExecReadFromProcessFor(KrExecContext &context, __KrName *name, uint3
                                    double timeout, uint32_t time_unit) {
   uint16_t index;
   if (!FindReadable(context, name, index)) return;
-  const KrProcessEntry &entry = KrProcesses[index];
+  const KrOpenProcess &entry = KrOpenProcesses[index];
   KrAutoValue<> value;
   KrFilesReadStatus status = KrFilesReadFor(context, entry.read_stream, index, count, unit, timeout, time_unit,
                                             entry.encoding, value.out());
@@ -167,7 +168,7 @@ void KrFilesExecReadFromProcessUntil(KrExecContext &context, __KrName *name, __K
                                      uint32_t time_unit) {
   uint16_t index;
   if (!FindReadable(context, name, index)) return;
-  const KrProcessEntry &entry = KrProcesses[index];
+  const KrOpenProcess &entry = KrOpenProcesses[index];
   const bool binary = entry.encoding == kKrFileEncodingBinary;
   // A binary read up to the end-of-transmission character takes what the
   // pipe holds; a text read waits for the character itself.
@@ -183,12 +184,12 @@ void KrFilesExecReadFromProcessUntil(KrExecContext &context, __KrName *name, __K
 
 void KrFilesExecWriteToProcess(KrExecContext &context, __KrName *name, __KrString *text, uint32_t unit) {
   uint16_t index;
-  if (!KrOpenProcessFind(name, index) || !KrProcessModeWrites(KrProcesses[index].mode) ||
-      KrProcesses[index].write_stream == nullptr) {
+  if (!KrOpenProcessFind(name, index) || !KrProcessModeWrites(KrOpenProcesses[index].mode) ||
+      KrOpenProcesses[index].write_stream == nullptr) {
     context.setTheResultToCString("process is not open for write");
     return;
   }
-  KrProcessEntry &entry = KrProcesses[index];
+  KrOpenProcess &entry = KrOpenProcesses[index];
   bool written;
   if (entry.encoding == kKrFileEncodingBinary) {
     written = KrFilesWriteUnits(context, entry.write_stream, text, unit, kKrFileEncodingNative);
@@ -224,7 +225,7 @@ void KrFilesExecKillProcess(KrExecContext &context, __KrName *name, __KrString *
   uint16_t index;
   if (KrOpenProcessFind(name, index)) {
     if (ending) KrSystemCloseProcess(index);
-    KrSystemKillProcess(static_cast<int32_t>(KrProcesses[index].process_id), number);
+    KrSystemKillProcess(static_cast<int32_t>(KrOpenProcesses[index].process_id), number);
     if (ending) WaitForDeath(context, name);
     return;
   }
@@ -316,8 +317,8 @@ bool KrFilesEvalOpenProcesses(KrExecContext &context, __KrString *&r_names) {
   KrOpenProcessesReap();
   __KrList *list;
   if (!KrListCreateMutable('\n', list)) return false;
-  for (uint16_t i = 0; i < KrProcessCount; ++i) {
-    if (!KrListAppend(list, KrProcesses[i].name)) {
+  for (uint16_t i = 0; i < KrOpenProcessCount; ++i) {
+    if (!KrListAppend(list, KrOpenProcesses[i].name)) {
       KrValueRelease(list);
       return false;
     }
@@ -329,8 +330,8 @@ bool KrFilesEvalOpenProcessIds(KrExecContext &context, __KrString *&r_ids) {
   KrOpenProcessesReap();
   __KrList *list;
   if (!KrListCreateMutable('\n', list)) return false;
-  for (uint16_t i = 0; i < KrProcessCount; ++i) {
-    if (!KrListAppendFormat(list, "%d", static_cast<int>(KrProcesses[i].process_id))) {
+  for (uint16_t i = 0; i < KrOpenProcessCount; ++i) {
+    if (!KrListAppendFormat(list, "%d", static_cast<int>(KrOpenProcesses[i].process_id))) {
       KrValueRelease(list);
       return false;
     }

@@ -290,6 +290,15 @@ KrFilesReadStatus ReadGrapheme(KrExecContext &context, KrStream *stream, int32_t
   return status;
 }
 
+// One unit of an encoded read: a whole grapheme cluster for char, one code
+// point for codepoint.
+KrFilesReadStatus KrFilesReadEncodedUnit(KrExecContext &context, KrStream *stream, int32_t process, uint32_t unit,
+                                         uint32_t encoding, double &x_timeout, std::u16string &x_text) {
+  if (unit == kKrFileUnitChar) return ReadGrapheme(context, stream, process, encoding, x_timeout, x_text);
+  uint32_t bytes = 0;
+  return ReadCodepoint(context, stream, process, encoding, false, x_timeout, x_text, bytes);
+}
+
 // The "%d"-style text of the unit'th number of the buffer, host order; bytes
 // that never arrived read as 0.
 void AppendNumber(std::string &x_text, uint32_t unit, const uint8_t *bytes) {
@@ -538,11 +547,8 @@ KrFilesReadStatus KrFilesReadEncodedFor(KrExecContext &context, KrStream *stream
   if (unit != kKrFileUnitChar && unit != kKrFileUnitCodepoint) return kKrFilesReadError;
   std::u16string text;
   KrFilesReadStatus status = kKrFilesReadOk;
-  for (uint32_t i = 0; i < count && status == kKrFilesReadOk; ++i) {
-    uint32_t bytes = 0;
-    status = unit == kKrFileUnitChar ? ReadGrapheme(context, stream, process, encoding, x_timeout, text)
-                                     : ReadCodepoint(context, stream, process, encoding, false, x_timeout, text, bytes);
-  }
+  for (uint32_t i = 0; i < count && status == kKrFilesReadOk; ++i)
+    status = KrFilesReadEncodedUnit(context, stream, process, unit, encoding, x_timeout, text);
   __KrString *string;
   if (!MakeString(text, string)) return kKrFilesReadError;
   r_value = string;

@@ -45,8 +45,8 @@ const KrOpenFile *PositionForRead(KrExecContext &context, __KrName *name, KrFile
 
 int32_t Source(const KrOpenFile &entry) { return entry.driver ? kKrFilesDevice : kKrFilesNoProcess; }
 
-void ReadFor(KrExecContext &context, __KrName *name, KrFilesPosition position, int64_t offset, uint32_t count,
-             uint32_t unit, double timeout, uint32_t time_unit) {
+void KrFilesReadFromFileFor(KrExecContext &context, __KrName *name, KrFilesPosition position, int64_t offset,
+                            uint32_t count, uint32_t unit, double timeout, uint32_t time_unit) {
   const KrOpenFile *entry = PositionForRead(context, name, position, offset);
   if (entry == nullptr) return;
   KrAutoValue<> value;
@@ -73,8 +73,8 @@ KrFilesReadStatus ReadRemaining(const KrOpenFile &entry, __KrValue *&r_value) {
   return kKrFilesReadEnd;
 }
 
-void ReadUntil(KrExecContext &context, __KrName *name, KrFilesPosition position, int64_t offset,
-               __KrString *sentinel, double timeout, uint32_t time_unit) {
+void KrFilesReadFromFileUntil(KrExecContext &context, __KrName *name, KrFilesPosition position, int64_t offset,
+                              __KrString *sentinel, double timeout, uint32_t time_unit) {
   const KrOpenFile *entry = PositionForRead(context, name, position, offset);
   if (entry == nullptr) return;
   KrAutoValue<> value;
@@ -98,32 +98,32 @@ bool StdinIsReadable(KrExecContext &context) {
 
 void KrFilesExecReadFromFileOrDriverFor(KrExecContext &context, __KrName *name, uint32_t count, uint32_t unit,
                                         double timeout, uint32_t time_unit) {
-  ReadFor(context, name, kKrFilesAtPosition, 0, count, unit, timeout, time_unit);
+  KrFilesReadFromFileFor(context, name, kKrFilesAtPosition, 0, count, unit, timeout, time_unit);
 }
 
 void KrFilesExecReadFromFileOrDriverAtFor(KrExecContext &context, __KrName *name, int64_t offset, uint32_t count,
                                           uint32_t unit, double timeout, uint32_t time_unit) {
-  ReadFor(context, name, kKrFilesAtOffset, offset, count, unit, timeout, time_unit);
+  KrFilesReadFromFileFor(context, name, kKrFilesAtOffset, offset, count, unit, timeout, time_unit);
 }
 
 void KrFilesExecReadFromFileOrDriverAtEndFor(KrExecContext &context, __KrName *name, int64_t offset, uint32_t count,
                                              uint32_t unit, double timeout, uint32_t time_unit) {
-  ReadFor(context, name, kKrFilesAtEnd, offset, count, unit, timeout, time_unit);
+  KrFilesReadFromFileFor(context, name, kKrFilesAtEnd, offset, count, unit, timeout, time_unit);
 }
 
 void KrFilesExecReadFromFileOrDriverUntil(KrExecContext &context, __KrName *name, __KrString *sentinel,
                                           double timeout, uint32_t time_unit) {
-  ReadUntil(context, name, kKrFilesAtPosition, 0, sentinel, timeout, time_unit);
+  KrFilesReadFromFileUntil(context, name, kKrFilesAtPosition, 0, sentinel, timeout, time_unit);
 }
 
 void KrFilesExecReadFromFileOrDriverAtUntil(KrExecContext &context, __KrName *name, int64_t offset,
                                             __KrString *sentinel, double timeout, uint32_t time_unit) {
-  ReadUntil(context, name, kKrFilesAtOffset, offset, sentinel, timeout, time_unit);
+  KrFilesReadFromFileUntil(context, name, kKrFilesAtOffset, offset, sentinel, timeout, time_unit);
 }
 
 void KrFilesExecReadFromFileOrDriverAtEndUntil(KrExecContext &context, __KrName *name, int64_t offset,
                                                __KrString *sentinel, double timeout, uint32_t time_unit) {
-  ReadUntil(context, name, kKrFilesAtEnd, offset, sentinel, timeout, time_unit);
+  KrFilesReadFromFileUntil(context, name, kKrFilesAtEnd, offset, sentinel, timeout, time_unit);
 }
 
 void KrFilesExecReadFromStdinFor(KrExecContext &context, uint32_t count, uint32_t unit, double timeout,

@@ -80,7 +80,8 @@ void CloseEntryStreams(KrOpenFile &entry) {
   KrValueRelease(entry.name);
 }
 
-void OpenFileOrDriver(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t encoding, bool driver) {
+void KrFilesOpenFileOrDriver(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t encoding,
+                             bool driver) {
   if (!context.ensureDiskAccess()) return;
   KrOpenFileClose(name);
   __KrString *path = KrNameGetString(name);
@@ -162,11 +163,11 @@ void KrOpenFilesCloseAll() {
 }
 
 void KrFilesExecOpenFile(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t encoding) {
-  OpenFileOrDriver(context, name, mode, encoding, false);
+  KrFilesOpenFileOrDriver(context, name, mode, encoding, false);
 }
 
 void KrFilesExecOpenDriver(KrExecContext &context, __KrName *name, uint32_t mode, uint32_t encoding) {
-  OpenFileOrDriver(context, name, mode, encoding, true);
+  KrFilesOpenFileOrDriver(context, name, mode, encoding, true);
 }
 
 void KrFilesExecCloseFile(KrExecContext &context, __KrName *name) { CloseFileOrDriver(context, name); }

@@ -117,8 +117,8 @@ bool WriteNumbers(KrExecContext &context, KrStream *stream, __KrString *text, ui
   }
 }
 
-void WriteToFile(KrExecContext &context, __KrName *name, __KrString *text, uint32_t unit, KrFilesPosition position,
-                 int64_t offset) {
+void KrFilesWriteToFile(KrExecContext &context, __KrName *name, __KrString *text, uint32_t unit,
+                        KrFilesPosition position, int64_t offset) {
   uint16_t index;
   if (!KrOpenFileFind(name, index) || KrOpenFiles[index].write_stream == nullptr) {
     context.setTheResultToCString("file is not open for write");
@@ -170,16 +170,16 @@ bool KrFilesWriteUnits(KrExecContext &context, KrStream *stream, __KrString *tex
 }
 
 void KrFilesExecWriteToFileOrDriver(KrExecContext &context, __KrName *name, __KrString *text, uint32_t unit) {
-  WriteToFile(context, name, text, unit, kKrFilesAtPosition, 0);
+  KrFilesWriteToFile(context, name, text, unit, kKrFilesAtPosition, 0);
 }
 
 void KrFilesExecWriteToFileOrDriverAt(KrExecContext &context, __KrName *name, __KrString *text, uint32_t unit,
                                       int64_t offset) {
-  WriteToFile(context, name, text, unit, kKrFilesAtOffset, offset);
+  KrFilesWriteToFile(context, name, text, unit, kKrFilesAtOffset, offset);
 }
 
 void KrFilesExecWriteToFileOrDriverAtEnd(KrExecContext &context, __KrName *name, __KrString *text, uint32_t unit) {
-  WriteToFile(context, name, text, unit, kKrFilesAtEnd, 0);
+  KrFilesWriteToFile(context, name, text, unit, kKrFilesAtEnd, 0);
 }
 
 void KrFilesExecWriteToStdout(KrExecContext &context, __KrString *text, uint32_t unit) {

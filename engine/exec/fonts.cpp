@@ -138,8 +138,8 @@ bool KrTextEvalMeasureText(KrExecContext &context, KrObject *object, __KrString 
 
 bool KrTextEvalTextHeightSum(KrExecContext &context, KrObject *object, int32_t &r_height) {
   r_height = 0;
-  const KrPropertyInfo *row = KrPropertyTableLookup(object->getPropertyTable(), kKrPropertyFormattedheight, false,
-                                                    false, kKrPropertyChunkModeObject);
+  const KrPropertyInfo *row = KrPropertyTableFind(object->getPropertyTable(), kKrPropertyFormattedheight, false,
+                                                  false, kKrPropertyChunkModeObject);
   if (row == nullptr || row->getter == nullptr) return true;
   KrPropertyTarget target = {object, 0, nullptr};
   uint32_t height = 0;

@@ -11,7 +11,8 @@
 
 namespace {
 
-KrScriptEnvironment *g_proxy_environment = nullptr;
+// The environment that ran the last proxy auto-configuration script.
+KrScriptEnvironment *KrProxyScriptEnvironment = nullptr;
 
 // A copy of the string's UTF-8 from the foundation's allocator; null when
 // memory runs out.
@@ -68,19 +69,19 @@ KrScriptEnvironment *LoadScript(__KrString *script) {
 }  // namespace
 
 void KrNetworkReleaseProxyScript() {
-  if (g_proxy_environment != nullptr) g_proxy_environment->release();
-  g_proxy_environment = nullptr;
+  if (KrProxyScriptEnvironment != nullptr) KrProxyScriptEnvironment->release();
+  KrProxyScriptEnvironment = nullptr;
 }
 
 bool KrNetworkEvalHttpProxyForUrl(KrExecContext &context, __KrString *url, __KrString *host, __KrString *&r_proxy) {
-  if (g_proxy_environment == nullptr) {
+  if (KrProxyScriptEnvironment == nullptr) {
     r_proxy = KrValueRetain(kKrEmptyString);
     return true;
   }
   char *arguments[2] = {NewText(url), NewText(host)};
   char *answer = nullptr;
   if (arguments[0] != nullptr && arguments[1] != nullptr)
-    answer = g_proxy_environment->call("__FindProxyForURL", arguments, 2);
+    answer = KrProxyScriptEnvironment->call("__FindProxyForURL", arguments, 2);
   KrMemoryDeallocate(arguments[0]);
   KrMemoryDeallocate(arguments[1]);
   if (answer == nullptr) {
@@ -100,6 +101,6 @@ bool KrNetworkEvalHttpProxyForUrl(KrExecContext &context, __KrString *url, __KrS
 bool KrNetworkEvalHttpProxyForUrlWithScript(KrExecContext &context, __KrString *url, __KrString *host,
                                             __KrString *script, __KrString *&r_proxy) {
   KrNetworkReleaseProxyScript();
-  if (!KrStringIsEmpty(script)) g_proxy_environment = LoadScript(script);
+  if (!KrStringIsEmpty(script)) KrProxyScriptEnvironment = LoadScript(script);
   return KrNetworkEvalHttpProxyForUrl(context, url, host, r_proxy);
 }

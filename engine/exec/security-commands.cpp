@@ -49,8 +49,9 @@ void Deliver(KrExecContext &context, bool success, const std::string &output, co
   }
 }
 
-void RunCipher(KrExecContext &context, bool decrypt, bool password_mode, __KrString *source, __KrName *cipher,
-               __KrString *key, __KrString *salt, __KrString *iv, uint16_t key_size) {
+// The encrypt and decrypt commands with a named cipher, by password or key.
+void KrSecurityRunCipher(KrExecContext &context, bool decrypt, bool password_mode, __KrString *source,
+                         __KrName *cipher, __KrString *key, __KrString *salt, __KrString *iv, uint16_t key_size) {
   context.setTheResultToEmpty();
   std::string data, name, secret;
   const NativeArgument salt_bytes = Optional(salt), iv_bytes = Optional(iv);
@@ -64,8 +65,9 @@ void RunCipher(KrExecContext &context, bool decrypt, bool password_mode, __KrStr
   Deliver(context, success, output, failure);
 }
 
-void RunRsa(KrExecContext &context, bool encrypt, __KrString *source, bool public_key, __KrString *key,
-            __KrString *passphrase) {
+// The encrypt and decrypt commands with an RSA key.
+void KrSecurityRunRsa(KrExecContext &context, bool encrypt, __KrString *source, bool public_key, __KrString *key,
+                      __KrString *passphrase) {
   context.setTheResultToEmpty();
   std::string data, pem;
   const NativeArgument secret = Optional(passphrase);
@@ -92,32 +94,32 @@ bool KrSecurityNativeBytes(__KrString *text, std::string &r_bytes) {
 
 void KrSecurityExecEncryptWithPassword(KrExecContext &context, __KrString *source, __KrName *cipher,
                                        __KrString *password, __KrString *salt, __KrString *iv, uint16_t key_size) {
-  RunCipher(context, false, true, source, cipher, password, salt, iv, key_size);
+  KrSecurityRunCipher(context, false, true, source, cipher, password, salt, iv, key_size);
 }
 
 void KrSecurityExecDecryptWithPassword(KrExecContext &context, __KrString *source, __KrName *cipher,
                                        __KrString *password, __KrString *salt, __KrString *iv, uint16_t key_size) {
-  RunCipher(context, true, true, source, cipher, password, salt, iv, key_size);
+  KrSecurityRunCipher(context, true, true, source, cipher, password, salt, iv, key_size);
 }
 
 void KrSecurityExecEncryptWithKey(KrExecContext &context, __KrString *source, __KrName *cipher, __KrString *key,
                                   __KrString *iv, uint16_t key_size) {
-  RunCipher(context, false, false, source, cipher, key, nullptr, iv, key_size);
+  KrSecurityRunCipher(context, false, false, source, cipher, key, nullptr, iv, key_size);
 }
 
 void KrSecurityExecDecryptWithKey(KrExecContext &context, __KrString *source, __KrName *cipher, __KrString *key,
                                   __KrString *iv, uint16_t key_size) {
-  RunCipher(context, true, false, source, cipher, key, nullptr, iv, key_size);
+  KrSecurityRunCipher(context, true, false, source, cipher, key, nullptr, iv, key_size);
 }
 
 void KrSecurityExecEncryptWithRsa(KrExecContext &context, __KrString *source, bool public_key, __KrString *key,
                                   __KrString *passphrase) {
-  RunRsa(context, true, source, public_key, key, passphrase);
+  KrSecurityRunRsa(context, true, source, public_key, key, passphrase);
 }
 
 void KrSecurityExecDecryptWithRsa(KrExecContext &context, __KrString *source, bool public_key, __KrString *key,
                                   __KrString *passphrase) {
-  RunRsa(context, false, source, public_key, key, passphrase);
+  KrSecurityRunRsa(context, false, source, public_key, key, passphrase);
 }
 
 bool KrSecurityEvalRandomBytes(KrExecContext &context, uint32_t count, __KrData *&r_bytes) {

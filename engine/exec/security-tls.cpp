@@ -97,7 +97,7 @@ Connection *MakeConnection(KrTlsEndpoint &endpoint) {
 // The report of a certificate that failed the chain check; the check goes
 // on failing. Installed with and without verification, so a socket that
 // does not verify leaves a report too.
-int VerifyCallback(int preverified, X509_STORE_CTX *store) {
+int KrTlsVerifyCallback(int preverified, X509_STORE_CTX *store) {
   if (preverified != 0) return preverified;
   const KrSecurityFunctions &f = KrTheSecurityFunctions;
   X509 *certificate = f.X509_STORE_CTX_get_current_cert(store);
@@ -135,7 +135,7 @@ size_t LabelEnd(std::string_view name, size_t start) {
 // library's application verification failure. The subject's common name
 // stands in only for a certificate without DNS names; one naming no host at
 // all matches none.
-long CheckPeerName(SSL *ssl, const std::string &host_name) {
+long KrTlsCheckPeerName(SSL *ssl, const std::string &host_name) {
   const KrSecurityFunctions &f = KrTheSecurityFunctions;
   X509 *certificate = f.SSL_get1_peer_certificate(ssl);
   if (certificate == nullptr || host_name.empty()) {
@@ -225,7 +225,7 @@ bool KrTlsEnsureContext(KrTlsEndpoint &endpoint) {
     f.SSL_CTX_free(context);
     return false;
   }
-  f.SSL_CTX_set_verify(context, endpoint.verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, VerifyCallback);
+  f.SSL_CTX_set_verify(context, endpoint.verify ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, KrTlsVerifyCallback);
   f.SSL_CTX_set_verify_depth(context, kVerifyDepth);
   // Writes are retried from where the socket's request stands, which may be
   // a new place in its buffer after part of it went out.
@@ -250,7 +250,7 @@ bool KrTlsConnect(KrTlsEndpoint &endpoint, int32_t &r_error) {
   const int answer = f.SSL_do_handshake(connection->ssl);
   if (answer == 1) {
     if (endpoint.verify) {
-      const long result = CheckPeerName(connection->ssl, endpoint.server_name);
+      const long result = KrTlsCheckPeerName(connection->ssl, endpoint.server_name);
       if (result != X509_V_OK) {
         const char *text = f.X509_verify_cert_error_string(result);
         KrTlsErrorReport = text != nullptr ? text : "";

@@ -309,12 +309,12 @@ const OperatorRow kOperatorRows[] = {
 
 }  // namespace
 
-KrExpression *KrNodesCreateFunction(uint16_t function_id) {
+KrExpression *KrFunctionCreate(uint16_t function_id) {
   if (KrNodeMaker<KrExpression> make = KrNodeMakerOf(kFunctionMakers, function_id)) return make(function_id);
-  return KrTheModeHooks.createFunction(function_id);
+  return KrModeCreateFunction(function_id);
 }
 
-KrExpression *KrNodesCreateOperator(uint16_t operator_id) {
+KrExpression *KrOperatorCreate(uint16_t operator_id) {
   for (const OperatorRow &row : kOperatorRows) {
     if (row.id != operator_id) continue;
     KrExpression *node = row.make(operator_id);

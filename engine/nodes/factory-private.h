@@ -47,10 +47,10 @@ class KrExpression;
 // A new, unparsed statement node for a command id of table 3, owned by the
 // caller. An id of no command is offered to the build flavour. None when
 // neither has a node (or out of memory, the error pending).
-KrStatement *KrNodesCreateStatement(uint16_t command_id);
+KrStatement *KrStatementCreate(uint16_t command_id);
 // A new, unparsed function node for a function id of table 8; an id of no
 // function is the build flavour's to answer, none by default.
-KrExpression *KrNodesCreateFunction(uint16_t function_id);
+KrExpression *KrFunctionCreate(uint16_t function_id);
 // A new operator node, with its rank, for the operator ids whose classes
 // live here; none for the others, which the script core makes.
-KrExpression *KrNodesCreateOperator(uint16_t operator_id);
+KrExpression *KrOperatorCreate(uint16_t operator_id);

@@ -27,13 +27,13 @@ constexpr AssertWord kAssertWords[] = {
 
 }  // namespace
 
-KrDebugdoCommand::~KrDebugdoCommand() {
+KrDoStatement::~KrDoStatement() {
   delete m_script;
   delete m_language;
   delete m_target;
 }
 
-KrParseStatus KrDebugdoCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrDoStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, true, m_script) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorDoScript);
@@ -67,7 +67,7 @@ KrParseStatus KrDebugdoCommand::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrDebugdoCommand::exec(KrExecContext &context) {
+KrExecStatus KrDoStatement::exec(KrExecContext &context) {
   KrAutoValue<__KrString> script;
   if (!context.evalExprAsString(m_script, kKrExecErrorDoScript, script.out())) return context.getStatus();
   const uint16_t line = uint16_t(m_line);
@@ -94,12 +94,12 @@ KrExecStatus KrDebugdoCommand::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrAssertCommand::~KrAssertCommand() { delete m_expression; }
+KrAssertStatement::~KrAssertStatement() { delete m_expression; }
 
 // After a form word the expression is read speculatively: "assert true"
 // alone is the plain assertion of the constant true, read again from the
 // form word.
-KrParseStatus KrAssertCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrAssertStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrScriptPoint before;
   before.initCopy(reader);
@@ -125,7 +125,7 @@ KrParseStatus KrAssertCommand::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrAssertCommand::exec(KrExecContext &context) {
+KrExecStatus KrAssertStatement::exec(KrExecContext &context) {
   // Forms that expect the evaluation to fail record nothing of it.
   const bool quiet = m_form == kKrAssertFormSuccess || m_form == kKrAssertFormFailure;
   if (quiet) KrErrorLock += 1;

@@ -46,7 +46,7 @@ bool ParseValue(KrScriptPoint &reader, KrExpression *&r_slot) {
 
 }  // namespace
 
-KrPutCommand::~KrPutCommand() {
+KrPutStatement::~KrPutStatement() {
   delete m_value;
   delete m_destination;
   delete m_cookie_name;
@@ -55,7 +55,7 @@ KrPutCommand::~KrPutCommand() {
   delete m_cookie_expiry;
 }
 
-KrParseStatus KrPutCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrPutStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   KrParseStatus status;
@@ -96,7 +96,7 @@ KrParseStatus KrPutCommand::parse(KrScriptPoint &reader) {
 
 // What may follow the value: nothing, the else of a one-line if, or a
 // preposition and the message box or a destination.
-KrParseStatus KrPutCommand::parseDestination(KrScriptPoint &reader) {
+KrParseStatus KrPutStatement::parseDestination(KrScriptPoint &reader) {
   KrCharClass token_class;
   KrParseStatus status = reader.next(token_class);
   if (IsLineEnd(status)) return kKrParseStatusNormal;
@@ -133,7 +133,7 @@ KrParseStatus KrPutCommand::parseDestination(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-void KrPutCommand::findLocalsForm() {
+void KrPutStatement::findLocalsForm() {
   if (!m_variable->isWholeLocal() || !m_value->isArithmetic()) return;
   const KrArithmeticOperator *arithmetic = static_cast<const KrArithmeticOperator *>(m_value);
   // A sign has no left operand: it takes the general run.
@@ -148,7 +148,7 @@ void KrPutCommand::findLocalsForm() {
 // false, with nothing done, when an operand holds anything but a number (or
 // a local is not reached yet) or the result is no finite number, for the
 // general run to take from the start.
-[[gnu::always_inline]] inline bool KrPutCommand::execOnLocals(KrExecContext &context) {
+[[gnu::always_inline]] inline bool KrPutStatement::execOnLocals(KrExecContext &context) {
   KrVariable *destination = m_local_destination.findReached();
   double left, right;
   if (destination == nullptr || !m_local_left.read(left) || !m_local_right.read(right)) return false;
@@ -159,7 +159,7 @@ void KrPutCommand::findLocalsForm() {
 }
 
 // cookie name [for path] [on domain] [with] value [until expiry].
-KrParseStatus KrPutCommand::parseCookie(KrScriptPoint &reader) {
+KrParseStatus KrPutStatement::parseCookie(KrScriptPoint &reader) {
   m_form = kKrPutFormCookie;
   if (!ParseValue(reader, m_cookie_name)) return kKrParseStatusError;
   if (KrNodeSkipWord(reader, "for") && !ParseValue(reader, m_cookie_path)) return kKrParseStatusError;
@@ -172,12 +172,12 @@ KrParseStatus KrPutCommand::parseCookie(KrScriptPoint &reader) {
 
 // The locals' form saves no registers for the general run, which it reaches
 // by a jump.
-KrExecStatus KrPutCommand::exec(KrExecContext &context) {
+KrExecStatus KrPutStatement::exec(KrExecContext &context) {
   if (m_local_destination.activation != nullptr && execOnLocals(context)) return context.getStatus();
   return execGeneral(context);
 }
 
-KrExecStatus KrPutCommand::execGeneral(KrExecContext &context) {
+KrExecStatus KrPutStatement::execGeneral(KrExecContext &context) {
   // A number put into a whole variable is stored as it came, without being
   // made a value first.
   if (m_into_variable) {
@@ -259,7 +259,7 @@ KrExecStatus KrPutCommand::execGeneral(KrExecContext &context) {
   return context.getStatus();
 }
 
-void KrPutCommand::execCookie(KrExecContext &context, __KrString *value) {
+void KrPutStatement::execCookie(KrExecContext &context, __KrString *value) {
   KrAutoValue<__KrString> name, path, domain;
   int32_t expiry;
   if (!context.evalOptionalExprAsString(m_cookie_name, kKrEmptyString, kKrExecErrorPutOutput, name.out()) ||

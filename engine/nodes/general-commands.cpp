@@ -17,16 +17,16 @@ bool IsLineEnd(KrParseStatus status) {
 
 }  // namespace
 
-KrGetCommand::~KrGetCommand() { delete m_expression; }
+KrGetStatement::~KrGetStatement() { delete m_expression; }
 
-KrParseStatus KrGetCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrGetStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, true, m_expression) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorGetExpression);
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrGetCommand::exec(KrExecContext &context) {
+KrExecStatus KrGetStatement::exec(KrExecContext &context) {
   KrExecValue value = {};
   if (!context.evalExprAsTyped(m_expression, kKrExecErrorGetValue, kKrExecValueTypeAny, value))
     return context.getStatus();
@@ -35,12 +35,12 @@ KrExecStatus KrGetCommand::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrSetCommand::~KrSetCommand() {
+KrSetStatement::~KrSetStatement() {
   delete m_property;
   delete m_value;
 }
 
-KrParseStatus KrSetCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrSetStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   const KrParseStatus the = reader.skipToken(kKrKeywordTableExpression, kKrTokenTypeThe);
   if (the == kKrParseStatusError) return KrParseFail(reader, kKrParseErrorSetThe);
@@ -58,7 +58,7 @@ KrParseStatus KrSetCommand::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrSetCommand::exec(KrExecContext &context) {
+KrExecStatus KrSetStatement::exec(KrExecContext &context) {
   KrAutoValue<> value;
   if (!context.evalExprAsValue(m_value, kKrExecErrorSetValue, value.out())) return context.getStatus();
   context.setTheResultToEmpty();
@@ -66,11 +66,11 @@ KrExecStatus KrSetCommand::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrQuitCommand::~KrQuitCommand() { delete m_exit_code; }
+KrQuitStatement::~KrQuitStatement() { delete m_exit_code; }
 
 // The exit code is optional and nothing after quit is an error: what does
 // not parse as an expression is passed over to the end of the line.
-KrParseStatus KrQuitCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrQuitStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   const KrParseStatus status = reader.next(token_class);
@@ -89,7 +89,7 @@ KrParseStatus KrQuitCommand::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrQuitCommand::exec(KrExecContext &context) {
+KrExecStatus KrQuitStatement::exec(KrExecContext &context) {
   // The expression's own errors say why an exit code is not a number.
   // Without one the code stays as it is: 0, or the failure of a script
   // error that was reported.
@@ -102,9 +102,9 @@ KrExecStatus KrQuitCommand::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrWaitCommand::~KrWaitCommand() { delete m_expression; }
+KrWaitStatement::~KrWaitStatement() { delete m_expression; }
 
-KrParseStatus KrWaitCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrWaitStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorWaitToken);
@@ -137,7 +137,7 @@ KrParseStatus KrWaitCommand::parse(KrScriptPoint &reader) {
   return status == kKrParseStatusError ? kKrParseStatusError : kKrParseStatusNormal;
 }
 
-KrExecStatus KrWaitCommand::exec(KrExecContext &context) {
+KrExecStatus KrWaitStatement::exec(KrExecContext &context) {
   if (m_expression == nullptr) {
     KrEngineExecWaitFor(context, KrMaxWait, 0, m_with_messages);
     return context.getStatus();

@@ -20,9 +20,9 @@ enum KrAssertForm : uint32_t {
   kKrAssertFormFailure = 4,
 };
 
-class KrAssertCommand final : public KrStatement {
+class KrAssertStatement final : public KrStatement {
  public:
-  ~KrAssertCommand() override;
+  ~KrAssertStatement() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -46,9 +46,9 @@ class KrConvertStatement final : public KrStatement {
   uint32_t m_to[2] = {0, 0};
 };
 
-class KrGetCommand final : public KrStatement {
+class KrGetStatement final : public KrStatement {
  public:
-  ~KrGetCommand() override;
+  ~KrGetStatement() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -71,9 +71,9 @@ enum KrPutForm : uint8_t {
   kKrPutFormCookie = 20,
 };
 
-class KrPutCommand final : public KrStatement {
+class KrPutStatement final : public KrStatement {
  public:
-  ~KrPutCommand() override;
+  ~KrPutStatement() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -114,9 +114,9 @@ class KrPutCommand final : public KrStatement {
   bool m_http_only = false;
 };
 
-class KrQuitCommand final : public KrStatement {
+class KrQuitStatement final : public KrStatement {
  public:
-  ~KrQuitCommand() override;
+  ~KrQuitStatement() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -124,9 +124,9 @@ class KrQuitCommand final : public KrStatement {
   KrExpression *m_exit_code = nullptr;
 };
 
-class KrSetCommand final : public KrStatement {
+class KrSetStatement final : public KrStatement {
  public:
-  ~KrSetCommand() override;
+  ~KrSetStatement() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -137,9 +137,9 @@ class KrSetCommand final : public KrStatement {
 
 // wait [for] n [units] [with messages], wait until/while condition, wait
 // [for] messages; the form is a repeat word's id.
-class KrWaitCommand final : public KrStatement {
+class KrWaitStatement final : public KrStatement {
  public:
-  ~KrWaitCommand() override;
+  ~KrWaitStatement() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 
@@ -152,10 +152,10 @@ class KrWaitCommand final : public KrStatement {
 
 // do and debugdo: the script runs here, in the caller, in the debugger's
 // chosen context, as another language, in a widget or in a browser.
-class KrDebugdoCommand final : public KrStatement {
+class KrDoStatement final : public KrStatement {
  public:
-  explicit KrDebugdoCommand(bool debug) : m_flags(debug ? kDebug : 0) {}
-  ~KrDebugdoCommand() override;
+  explicit KrDoStatement(bool debug) : m_flags(debug ? kDebug : 0) {}
+  ~KrDoStatement() override;
   bool isDebug() const { return (m_flags & kDebug) != 0; }
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;

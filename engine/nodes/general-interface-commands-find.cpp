@@ -61,14 +61,14 @@ KrExecStatus KrFindStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrMarkCommand::~KrMarkCommand() {
+KrMarkStatement::~KrMarkStatement() {
   delete m_condition;
   delete m_text;
   delete m_field;
   delete m_card;
 }
 
-KrParseStatus KrMarkCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrMarkStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorMarkForm);
@@ -90,7 +90,7 @@ KrParseStatus KrMarkCommand::parse(KrScriptPoint &reader) {
 }
 
 // After "cards": "where" and a condition, or "by finding" and a find.
-KrParseStatus KrMarkCommand::parseCards(KrScriptPoint &reader) {
+KrParseStatus KrMarkStatement::parseCards(KrScriptPoint &reader) {
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorMarkNothingAfterCards);
@@ -107,7 +107,7 @@ KrParseStatus KrMarkCommand::parseCards(KrScriptPoint &reader) {
   return ParseFind(reader, kKrParseErrorMarkText, kKrParseErrorMarkField, m_find_mode, m_text, m_field);
 }
 
-KrExecStatus KrMarkCommand::exec(KrExecContext &context) {
+KrExecStatus KrMarkStatement::exec(KrExecContext &context) {
   if (m_card != nullptr) {
     KrChunkObjectRef ref;
     if (!m_card->resolveObject(context, ref, true)) return context.getStatus();

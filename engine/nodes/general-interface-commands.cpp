@@ -98,14 +98,14 @@ KrExecStatus KrEditStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrParseStatus KrIncludeCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrIncludeStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   if (reader.parseExpression(false, false, m_file) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorIncludeExpression);
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrIncludeCommand::exec(KrExecContext &context) {
+KrExecStatus KrIncludeStatement::exec(KrExecContext &context) {
   KrAutoValue<__KrString> file;
   if (!context.evalExprAsString(m_file, kKrExecErrorIncludeFile, file.out())) return context.getStatus();
   KrEngineExecInclude(context, file.get(), m_require);
@@ -140,12 +140,12 @@ KrExecStatus KrResetStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrResolveCommand::~KrResolveCommand() {
+KrResolveStatement::~KrResolveStatement() {
   delete m_object;
   delete m_image;
 }
 
-KrParseStatus KrResolveCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrResolveStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   if (reader.next(token_class) != kKrParseStatusNormal || !(reader.tokenIs("image") || reader.tokenIs("img")))
@@ -163,7 +163,7 @@ KrParseStatus KrResolveCommand::parse(KrScriptPoint &reader) {
   return kKrParseStatusNormal;
 }
 
-KrExecStatus KrResolveCommand::exec(KrExecContext &context) {
+KrExecStatus KrResolveStatement::exec(KrExecContext &context) {
   KrChunkObjectRef ref;
   if (!m_object->resolveObject(context, ref, true)) return context.getStatus();
   if (ref.object == nullptr) {

@@ -45,10 +45,10 @@ class KrEditStatement final : public KrStatement {
 };
 
 // include and require.
-class KrIncludeCommand final : public KrStatement {
+class KrIncludeStatement final : public KrStatement {
  public:
-  explicit KrIncludeCommand(bool require) : m_require(require) {}
-  ~KrIncludeCommand() override { delete m_file; }
+  explicit KrIncludeStatement(bool require) : m_require(require) {}
+  ~KrIncludeStatement() override { delete m_file; }
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   bool isRequire() const { return m_require; }
@@ -73,10 +73,10 @@ class KrFindStatement final : public KrStatement {
 
 // mark and unmark: a card, all cards, cards where a condition holds, or
 // cards by finding a text.
-class KrMarkCommand final : public KrStatement {
+class KrMarkStatement final : public KrStatement {
  public:
-  explicit KrMarkCommand(bool mark) : m_mark(mark) {}
-  ~KrMarkCommand() override;
+  explicit KrMarkStatement(bool mark) : m_mark(mark) {}
+  ~KrMarkStatement() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   bool isMark() const { return m_mark; }
@@ -103,9 +103,9 @@ class KrResetStatement final : public KrStatement {
 };
 
 // resolve image [id] expression relative to object.
-class KrResolveCommand final : public KrStatement {
+class KrResolveStatement final : public KrStatement {
  public:
-  ~KrResolveCommand() override;
+  ~KrResolveStatement() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr KrPropertyType kBool = kKrPropertyTypeBool;
-constexpr KrPropertyType kUInt16 = kKrPropertyTypeUInt16;
-constexpr KrPropertyType kString = kKrPropertyTypeString;
+constexpr KrPropertyValueKind kBool = kKrPropertyTypeBool;
+constexpr KrPropertyValueKind kUInt16 = kKrPropertyTypeUInt16;
+constexpr KrPropertyValueKind kString = kKrPropertyTypeString;
 
 const KrPropertyInfo kRows[] = {
     KrGlobalAccessorRow<KrDebuggingGetTraceAbort, KrDebuggingSetTraceAbort>(kKrPropertyTraceabort, kBool),

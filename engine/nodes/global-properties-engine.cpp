@@ -8,28 +8,28 @@
 
 namespace {
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, const void *type, KrPropertyGetter get,
+constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, const void *type, KrPropertyGetter get,
                              KrPropertySetter set) {
   return KrGlobalRow(id, kind, type, get, set);
 }
 
 template <auto kGet, auto kSet>
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, const void *type = nullptr) {
   return Row(id, kind, type, KrGlobalGet<kGet>, KrGlobalSet<kSet>);
 }
 
 template <auto kGet>
-constexpr KrPropertyInfo ReadOnly(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+constexpr KrPropertyInfo ReadOnly(uint32_t id, KrPropertyValueKind kind, const void *type = nullptr) {
   return Row(id, kind, type, KrGlobalGet<kGet>, nullptr);
 }
 
-constexpr KrPropertyType kBool = kKrPropertyTypeBool;
-constexpr KrPropertyType kInt16 = kKrPropertyTypeInt16;
-constexpr KrPropertyType kUInt32 = kKrPropertyTypeUInt32;
-constexpr KrPropertyType kString = kKrPropertyTypeString;
-constexpr KrPropertyType kSet = kKrPropertyTypeSet;
-constexpr KrPropertyType kEnum = kKrPropertyTypeEnum;
-constexpr KrPropertyType kCustom = kKrPropertyTypeCustom;
+constexpr KrPropertyValueKind kBool = kKrPropertyTypeBool;
+constexpr KrPropertyValueKind kInt16 = kKrPropertyTypeInt16;
+constexpr KrPropertyValueKind kUInt32 = kKrPropertyTypeUInt32;
+constexpr KrPropertyValueKind kString = kKrPropertyTypeString;
+constexpr KrPropertyValueKind kSet = kKrPropertyTypeSet;
+constexpr KrPropertyValueKind kEnum = kKrPropertyTypeEnum;
+constexpr KrPropertyValueKind kCustom = kKrPropertyTypeCustom;
 
 const KrPropertyInfo kRows[] = {
     Row<KrEngineGetCaseSensitive, KrEngineSetCaseSensitive>(kKrPropertyCasesensitive, kBool),

@@ -9,15 +9,15 @@
 namespace {
 
 #define KR_ROW(id, kind, stem)                                                                     \
-  {id, 0, KrPropertyType(kind), nullptr, KrGlobalGet<&KrInterfaceGet##stem>, KrGlobalSet<&KrInterfaceSet##stem>, \
+  {id, 0, KrPropertyValueKind(kind), nullptr, KrGlobalGet<&KrInterfaceGet##stem>, KrGlobalSet<&KrInterfaceSet##stem>, \
    0, 0, 0}
 #define KR_OPTIONAL_ROW(id, kind, stem)                                               \
-  {id, 0, KrPropertyType(kind), nullptr, KrGlobalGet<&KrInterfaceGet##stem>,           \
+  {id, 0, KrPropertyValueKind(kind), nullptr, KrGlobalGet<&KrInterfaceGet##stem>,           \
    KrGlobalSetOptional<&KrInterfaceSet##stem>, 0, 0, 0}
 #define KR_READ_ONLY_ROW(id, kind, stem) \
-  {id, 0, KrPropertyType(kind), nullptr, KrGlobalGet<&KrInterfaceGet##stem>, nullptr, 0, 0, 0}
+  {id, 0, KrPropertyValueKind(kind), nullptr, KrGlobalGet<&KrInterfaceGet##stem>, nullptr, 0, 0, 0}
 #define KR_TYPED_ROW(id, kind, type, stem)                                                      \
-  {id, 0, KrPropertyType(kind), &type, KrGlobalGet<&KrInterfaceGet##stem>, KrGlobalSet<&KrInterfaceSet##stem>, \
+  {id, 0, KrPropertyValueKind(kind), &type, KrGlobalGet<&KrInterfaceGet##stem>, KrGlobalSet<&KrInterfaceSet##stem>, \
    0, 0, 0}
 
 const KrPropertyInfo kRows[] = {
@@ -128,7 +128,7 @@ const KrPropertyInfo kRows[] = {
     KR_ROW(kKrPropertyUsepixelscaling, 1, UsePixelScaling),
     KR_READ_ONLY_ROW(kKrPropertyScreenpixelscale, 9, ScreenPixelScale),
     KR_READ_ONLY_ROW(kKrPropertyScreenpixelscales, 41, ScreenPixelScales),
-    {kKrPropertySystemappearance, 0, KrPropertyType(23), &kKrInterfaceSystemAppearanceTypeInfo,
+    {kKrPropertySystemappearance, 0, KrPropertyValueKind(23), &kKrInterfaceSystemAppearanceTypeInfo,
      KrGlobalGet<&KrInterfaceGetSystemAppearance>, nullptr, 0, 0, 0},
 };
 

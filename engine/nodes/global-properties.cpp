@@ -65,11 +65,11 @@ void SetData(KrExecContext &context, void *key, void *storage) {
                              *static_cast<__KrValue **>(storage));
 }
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter) {
+constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter) {
   return KrGlobalRow(id, kind, nullptr, getter, setter);
 }
 template <auto *kSetting>
-constexpr KrPropertyInfo Setting(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+constexpr KrPropertyInfo Setting(uint32_t id, KrPropertyValueKind kind, const void *type = nullptr) {
   return KrGlobalRow(id, kind, type, KrGlobalSettingGet<kSetting>, KrGlobalSettingSet<kSetting>);
 }
 // The keyed or the plain row of a clipboard or drag data property.
@@ -83,7 +83,7 @@ constexpr KrPropertyInfo EmptyText(uint32_t id) {
   return Row(id, kKrPropertyTypeString, KrGlobalGet<&KrEngineGetEmptyText>, KrGlobalSet<&KrEngineSetIgnoredText>);
 }
 template <auto *kSetting>
-constexpr KrPropertyInfo ReadOnly(uint32_t id, KrPropertyType kind) {
+constexpr KrPropertyInfo ReadOnly(uint32_t id, KrPropertyValueKind kind) {
   return Row(id, kind, KrGlobalSettingGet<kSetting>, nullptr);
 }
 

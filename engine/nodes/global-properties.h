@@ -23,7 +23,7 @@ void KrGlobalPropertiesInstall();
 void KrPropertyFunctionsInstall();
 
 // A plain global row: no effective gate, no key, the object chunk mode.
-constexpr KrPropertyInfo KrGlobalRow(uint32_t id, KrPropertyType kind, const void *type, KrPropertyGetter getter,
+constexpr KrPropertyInfo KrGlobalRow(uint32_t id, KrPropertyValueKind kind, const void *type, KrPropertyGetter getter,
                                      KrPropertySetter setter) {
   return {id, 0, kind, type, getter, setter, 0, 0, kKrPropertyChunkModeObject};
 }
@@ -75,11 +75,11 @@ void KrGlobalSetKeyed(KrExecContext &context, void *key, void *storage) {
 // A row over a domain's typed getter and setter, and a read-only row over
 // its getter alone.
 template <auto kGet, auto kSet>
-constexpr KrPropertyInfo KrGlobalAccessorRow(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+constexpr KrPropertyInfo KrGlobalAccessorRow(uint32_t id, KrPropertyValueKind kind, const void *type = nullptr) {
   return KrGlobalRow(id, kind, type, KrGlobalGet<kGet>, KrGlobalSet<kSet>);
 }
 template <auto kGet>
-constexpr KrPropertyInfo KrGlobalReadOnlyRow(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+constexpr KrPropertyInfo KrGlobalReadOnlyRow(uint32_t id, KrPropertyValueKind kind, const void *type = nullptr) {
   return KrGlobalRow(id, kind, type, KrGlobalGet<kGet>, nullptr);
 }
 

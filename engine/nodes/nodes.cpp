@@ -46,8 +46,8 @@ void ReleaseDomainState() {
 
 void KrNodesInstall() {
   // A call of a handler by name is the script core's own node.
-  KrTheStatementFactory = {KrNodesCreateStatement, [](__KrName *) -> KrStatement * { return nullptr; },
-                           KrNodesCreateFunction, KrNodesCreateOperator};
+  KrTheStatementFactory = {KrStatementCreate, [](__KrName *) -> KrStatement * { return nullptr; },
+                           KrFunctionCreate, KrOperatorCreate};
   // The dateTime sort reads every date form of the dates domain.
   KrTheSortDateConverter = KrDatesSortKey;
   KrGlobalPropertiesInstall();

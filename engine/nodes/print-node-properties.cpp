@@ -10,11 +10,11 @@
 namespace {
 
 template <auto kGet, auto kSet>
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, const void *type = nullptr) {
   return KrGlobalAccessorRow<kGet, kSet>(id, kind, type);
 }
 template <auto kGet>
-constexpr KrPropertyInfo ReadOnly(uint32_t id, KrPropertyType kind, const void *type = nullptr) {
+constexpr KrPropertyInfo ReadOnly(uint32_t id, KrPropertyValueKind kind, const void *type = nullptr) {
   return KrGlobalReadOnlyRow<kGet>(id, kind, type);
 }
 

@@ -34,7 +34,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandAdd, Make<KrAddCommand>},
     {kKrCommandAnswer, Make<KrAnswerCommand>},
     {kKrCommandAsk, Make<KrAskCommand>},
-    {kKrCommandAssert, Make<KrAssertCommand>},
+    {kKrCommandAssert, Make<KrAssertStatement>},
     {kKrCommandBeep, Make<KrBeepCommand>},
     {kKrCommandBreak, Core},
     {kKrCommandBreakpoint, Make<KrBreakpointCommand>},
@@ -54,7 +54,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandCreate, Make<KrCreateCommand>},
     {kKrCommandCrop, Make<KrCropCommand>},
     {kKrCommandCut, Make<KrCutCommand>},
-    {kKrCommandDebugdo, Make<KrDebugdoCommand, true>},
+    {kKrCommandDebugdo, Make<KrDoStatement, true>},
     {kKrCommandDecrypt, Make<KrEncryptCommand, true>},
     {kKrCommandDefine, Make<KrDefineCommand, true>},
     {kKrCommandDehilite, Make<KrDisableCommand, kKrCommandDehilite>},
@@ -62,7 +62,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandDisable, Make<KrDisableCommand, kKrCommandDisable>},
     {kKrCommandDispatch, Make<KrDispatchCommand>},
     {kKrCommandDivide, Make<KrDivideCommand>},
-    {kKrCommandDo, Make<KrDebugdoCommand, false>},
+    {kKrCommandDo, Make<KrDoStatement, false>},
     {kKrCommandDomenu, Make<KrDomenuStatement>},
     {kKrCommandDrag, Make<KrDragCommand>},
     {kKrCommandDrawer, Make<KrSubwindowCommand, kKrWindowModeDrawer>},
@@ -75,7 +75,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandFind, Make<KrFindStatement>},
     {kKrCommandFlip, Make<KrFlipCommand>},
     {kKrCommandFocus, Make<KrFocusCommand>},
-    {kKrCommandGet, Make<KrGetCommand>},
+    {kKrCommandGet, Make<KrGetStatement>},
     {kKrCommandGlobal, Core},
     {kKrCommandGo, Make<KrGoCommand>},
     {kKrCommandGrab, Make<KrGrabCommand>},
@@ -84,7 +84,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandHilite, Make<KrDisableCommand, kKrCommandHilite>},
     {kKrCommandIf, Core},
     {kKrCommandImport, Make<KrImportCommand>},
-    {kKrCommandInclude, Make<KrIncludeCommand, false>},
+    {kKrCommandInclude, Make<KrIncludeStatement, false>},
     {kKrCommandInsert, Make<KrInsertCommand>},
     {kKrCommandInternal, Make<KrInternalCommand>},
     {kKrCommandIntersect, Make<KrDifferenceCommand, kKrSetOperationIntersect>},
@@ -95,7 +95,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandLocal, Core},
     {kKrCommandLock, Make<KrLockCommand>},
     {kKrCommandLog, Make<KrLogCommand>},
-    {kKrCommandMark, Make<KrMarkCommand, true>},
+    {kKrCommandMark, Make<KrMarkStatement, true>},
     {kKrCommandModal, Make<KrSubwindowCommand, kKrWindowModeModal>},
     {kKrCommandModeless, Make<KrSubwindowCommand, kKrWindowModeModeless>},
     {kKrCommandMove, Make<KrMoveCommand>},
@@ -115,8 +115,8 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandPrint, Make<KrPrintCommand>},
     {kKrCommandPulldown, Make<KrSubwindowCommand, kKrWindowModePulldown>},
     {kKrCommandPush, Make<KrPushCommand>},
-    {kKrCommandPut, Make<KrPutCommand>},
-    {kKrCommandQuit, Make<KrQuitCommand>},
+    {kKrCommandPut, Make<KrPutStatement>},
+    {kKrCommandQuit, Make<KrQuitStatement>},
     {kKrCommandRead, Make<KrReadCommand>},
     {kKrCommandRecord, Make<KrRecordCommand>},
     {kKrCommandRedo, Make<KrRedoCommand>},
@@ -128,9 +128,9 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandReplace, Make<KrReplaceCommand>},
     {kKrCommandReply, Make<KrReplyCommand>},
     {kKrCommandRequest, Make<KrRequestCommand>},
-    {kKrCommandRequire, Make<KrIncludeCommand, true>},
+    {kKrCommandRequire, Make<KrIncludeStatement, true>},
     {kKrCommandReset, Make<KrResetStatement>},
-    {kKrCommandResolve, Make<KrResolveCommand>},
+    {kKrCommandResolve, Make<KrResolveStatement>},
     {kKrCommandReturn, Core},
     {kKrCommandRevert, Make<KrRevertCommand>},
     {kKrCommandRotate, Make<KrRotateCommand>},
@@ -139,7 +139,7 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandSeek, Make<KrSeekCommand>},
     {kKrCommandSelect, Make<KrSelectCommand>},
     {kKrCommandSend, Make<KrCallCommand, true>},
-    {kKrCommandSet, Make<KrSetCommand>},
+    {kKrCommandSet, Make<KrSetStatement>},
     {kKrCommandSheet, Make<KrSubwindowCommand, kKrWindowModeSheet>},
     {kKrCommandShow, Make<KrShowCommand>},
     {kKrCommandSort, Make<KrSortStatement>},
@@ -158,9 +158,9 @@ constexpr KrNodeRow<KrStatement> kRows[] = {
     {kKrCommandUnion, Make<KrDifferenceCommand, kKrSetOperationUnion>},
     {kKrCommandUnload, Make<KrUnloadCommand>},
     {kKrCommandUnlock, Make<KrUnlockCommand>},
-    {kKrCommandUnmark, Make<KrMarkCommand, false>},
+    {kKrCommandUnmark, Make<KrMarkStatement, false>},
     {kKrCommandVisual, Make<KrVisualCommand>},
-    {kKrCommandWait, Make<KrWaitCommand>},
+    {kKrCommandWait, Make<KrWaitStatement>},
     {kKrCommandWrite, Make<KrWriteCommand>},
 };
 
@@ -168,7 +168,7 @@ constexpr auto kMakers = KrNodeMakersById<KrStatement, kKrCommandWrite + 1>(kRow
 
 }  // namespace
 
-KrStatement *KrNodesCreateStatement(uint16_t command_id) {
+KrStatement *KrStatementCreate(uint16_t command_id) {
   if (KrNodeMaker<KrStatement> make = KrNodeMakerOf(kMakers, command_id)) return make(command_id);
-  return KrTheModeHooks.createStatement(command_id);
+  return KrModeCreateStatement(command_id);
 }

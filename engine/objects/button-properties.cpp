@@ -491,15 +491,16 @@ namespace {
 
 using P = KrButtonProperties;
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter getter,
+constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
                              KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 0, kKrPropertyChunkModeObject};
 }
 // The plain and effective forms of one property.
-constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter) {
+constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
+                               KrPropertySetter setter) {
   return {id, 0, kind, nullptr, getter, setter, 1, 0, kKrPropertyChunkModeObject};
 }
-constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyType kind, KrPropertyGetter getter,
+constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
                                    KrPropertySetter setter) {
   return {id, 1, kind, nullptr, getter, setter, 1, 0, kKrPropertyChunkModeObject};
 }

@@ -121,7 +121,7 @@ constexpr uint32_t kObject = kKrPropertyChunkModeObject;
 
 // A row serving both forms, with its getter and setter (none for a row that
 // only hides the object's or waits for its operations).
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter getter = nullptr,
+constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter = nullptr,
                              KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 0, kObject};
 }
@@ -129,7 +129,7 @@ constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter 
 // One form of a read-only geometry property: the plain row or the
 // effective one.
 template <Field kField>
-constexpr KrPropertyInfo GeometryRow(uint32_t id, KrPropertyType kind, bool effective) {
+constexpr KrPropertyInfo GeometryRow(uint32_t id, KrPropertyValueKind kind, bool effective) {
   const KrPropertyGetter getter = effective ? GetGeometry<kField, true> : GetGeometry<kField, false>;
   return {id, uint8_t(effective), kind, nullptr, getter, nullptr, 1, 0, kObject};
 }

@@ -464,16 +464,16 @@ void SetFieldFlaggedRanges(KrExecContext &context, void *target, void *storage) 
   SetFlaggedRanges(context, FieldOf(target), static_cast<KrPropertyTarget *>(target)->part, 0, INT32_MAX, *static_cast<KrFieldRanges *>(storage));
 }
 
-constexpr KrPropertyInfo Chars(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
+constexpr KrPropertyInfo Chars(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
                                const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 0, kKrPropertyChunkModeChars};
 }
 // The plain and effective rows of one property, and the keyed ones.
-constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
+constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
                                const void *type_info = nullptr, uint8_t keyed = 0) {
   return {id, 0, kind, type_info, getter, setter, 1, keyed, kKrPropertyChunkModeChars};
 }
-constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyType kind, KrPropertyGetter getter,
+constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
                                    const void *type_info = nullptr, uint8_t keyed = 0) {
   return {id, 1, kind, type_info, getter, nullptr, 1, keyed, kKrPropertyChunkModeChars};
 }

@@ -404,15 +404,15 @@ void SetBackColor(KrExecContext &context, void *target, void *storage) {
 constexpr uint32_t kLines = kKrPropertyChunkModeLines;
 
 // A row serving both forms, and the plain and effective rows of an id.
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
+constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
                              const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 0, kLines};
 }
-constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
+constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
                                const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 1, 0, kLines};
 }
-constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyType kind, KrPropertyGetter getter,
+constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
                                    const void *type_info = nullptr) {
   return {id, 1, kind, type_info, getter, nullptr, 1, 0, kLines};
 }

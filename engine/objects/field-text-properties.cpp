@@ -229,15 +229,15 @@ constexpr uint32_t kWhole = kKrPropertyChunkModeObject;
 constexpr uint32_t kChars = kKrPropertyChunkModeChars;
 
 // A row serving both forms, and the plain and effective rows of one id.
-constexpr KrPropertyInfo Row(uint32_t mode, uint32_t id, KrPropertyType kind, KrPropertyGetter getter,
+constexpr KrPropertyInfo Row(uint32_t mode, uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
                              KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 0, mode};
 }
-constexpr KrPropertyInfo Plain(uint32_t mode, uint32_t id, KrPropertyType kind, KrPropertyGetter getter,
+constexpr KrPropertyInfo Plain(uint32_t mode, uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
                                KrPropertySetter setter = nullptr) {
   return {id, 0, kind, nullptr, getter, setter, 1, 0, mode};
 }
-constexpr KrPropertyInfo Effective(uint32_t mode, uint32_t id, KrPropertyType kind, KrPropertyGetter getter) {
+constexpr KrPropertyInfo Effective(uint32_t mode, uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter) {
   return {id, 1, kind, nullptr, getter, nullptr, 1, 0, mode};
 }
 

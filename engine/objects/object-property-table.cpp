@@ -464,19 +464,19 @@ constexpr uint32_t kObject = kKrPropertyChunkModeObject;
 
 // The forms of a row: one row for both the plain and the effective form,
 // one form alone, or the form with an array key.
-constexpr KrPropertyInfo Both(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
+constexpr KrPropertyInfo Both(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
                               const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 0, kObject};
 }
-constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
+constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
                                const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 1, 0, kObject};
 }
-constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyType kind, KrPropertyGetter getter,
+constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
                                    KrPropertySetter setter, const void *type_info = nullptr) {
   return {id, 1, kind, type_info, getter, setter, 1, 0, kObject};
 }
-constexpr KrPropertyInfo Keyed(uint32_t id, KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
+constexpr KrPropertyInfo Keyed(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
                                const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 1, kObject};
 }
@@ -486,7 +486,7 @@ constexpr KrPropertySetter kSetBorderWidth = Set<&KrObject::setBorderWidthProp>;
 // One form of a property placing the object by an edge, a corner or its
 // centre.
 template <Field kField, bool kEffective>
-constexpr KrPropertyInfo PlaceRow(uint32_t id, KrPropertyType kind) {
+constexpr KrPropertyInfo PlaceRow(uint32_t id, KrPropertyValueKind kind) {
   return {id, uint8_t(kEffective), kind, nullptr, GetGeometry<kField, kEffective>, SetPlace<kField, kEffective>,
           1, 0, kObject};
 }

@@ -19,9 +19,9 @@ const KrPropertyTable kSecondPropertyTable = {nullptr, 0, nullptr};
 // position since the caller's statement records its own.
 const KrPropertyInfo *FindRow(KrObject *object, uint32_t property, bool has_key, bool effective, bool setting) {
   const KrPropertyInfo *row =
-      KrPropertyTableLookup(object->getPropertyTable(), property, effective, has_key, kKrPropertyChunkModeObject);
+      KrPropertyTableFind(object->getPropertyTable(), property, effective, has_key, kKrPropertyChunkModeObject);
   if (row == nullptr)
-    row = KrPropertyTableLookup(object->getSecondPropertyTable(), property, effective, has_key,
+    row = KrPropertyTableFind(object->getSecondPropertyTable(), property, effective, has_key,
                               kKrPropertyChunkModeObject);
   if (row != nullptr && (setting ? row->setter : row->getter) != nullptr) return row;
   if (KrExecErrors != nullptr) KrExecErrors->add(setting ? kKrExecErrorSetProperty : kKrExecErrorGetProperty, 0, 0);

@@ -12,7 +12,7 @@ struct ChunkTypeWord {
 };
 
 // The words follow the object type codes: 52 is a scrollbar, 53 a player.
-constexpr ChunkTypeWord kChunkTypeWords[] = {
+constexpr ChunkTypeWord KrChunkTypeWords[] = {
     {41, "stack"},   {43, "audioclip"}, {44, "videoclip"}, {45, "background"},   {46, "card"},
     {48, "group"},   {50, "button"},    {52, "scrollbar"}, {53, "player"},       {54, "image"},
     {55, "graphic"}, {56, "EPS"},       {57, "magnifier"}, {58, "colorPalette"}, {59, "widget"},
@@ -24,7 +24,7 @@ constexpr KrStringOptions kNameOptions = kKrStringOptionCompareCaselessNonlitera
 }  // namespace
 
 const char *KrChunkTypeWord(uint32_t chunk_type) {
-  for (const ChunkTypeWord &row : kChunkTypeWords)
+  for (const ChunkTypeWord &row : KrChunkTypeWords)
     if (row.chunk_type == chunk_type) return row.word;
   return "";
 }

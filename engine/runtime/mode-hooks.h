@@ -219,6 +219,10 @@ inline bool KrModeCreateStack(KrStack *&r_stack) {
   r_stack = KrTheModeHooks.createStack();
   return r_stack != nullptr;
 }
+// The build flavour's own node for a command or function id the engine does
+// not make; none when the flavour has none either.
+inline KrStatement *KrModeCreateStatement(uint16_t command_id) { return KrTheModeHooks.createStatement(command_id); }
+inline KrExpression *KrModeCreateFunction(uint16_t function_id) { return KrTheModeHooks.createFunction(function_id); }
 inline void KrModeNotifyMenuOpened(KrStack *menu, KrObject *button) { KrTheModeHooks.notifyMenuOpened(menu, button); }
 inline void KrModeNotifyMenuClosed(KrStack *menu) { KrTheModeHooks.notifyMenuClosed(menu); }
 inline void KrModeShowTooltip(int16_t x, int16_t y, uint16_t text_size, uint32_t background, __KrString *font_name,

@@ -5,8 +5,8 @@
 
 #include "engine/runtime/stream.h"
 
-KrProcessEntry *KrProcesses = nullptr;
-uint16_t KrProcessCount = 0;
+KrOpenProcess *KrOpenProcesses = nullptr;
+uint16_t KrOpenProcessCount = 0;
 __KrString *KrShellCommand = nullptr;
 bool KrShellDone = false;
 
@@ -14,7 +14,7 @@ namespace {
 
 uint16_t g_capacity = 0;
 
-void CloseStreams(KrProcessEntry &entry) {
+void CloseStreams(KrOpenProcess &entry) {
   if (entry.read_stream != nullptr) entry.read_stream->close();
   if (entry.write_stream != nullptr && entry.write_stream != entry.read_stream) entry.write_stream->close();
   entry.read_stream = nullptr;
@@ -23,37 +23,37 @@ void CloseStreams(KrProcessEntry &entry) {
 
 }  // namespace
 
-bool KrOpenProcessesAppend(const KrProcessEntry &entry) {
-  if (KrProcessCount == UINT16_MAX) return false;
-  if (KrProcessCount == g_capacity) {
+bool KrOpenProcessesAppend(const KrOpenProcess &entry) {
+  if (KrOpenProcessCount == UINT16_MAX) return false;
+  if (KrOpenProcessCount == g_capacity) {
     uint32_t capacity = g_capacity == 0 ? 4 : uint32_t(g_capacity) * 2;
     if (capacity > UINT16_MAX) capacity = UINT16_MAX;
-    auto *grown = new (std::nothrow) KrProcessEntry[capacity];
+    auto *grown = new (std::nothrow) KrOpenProcess[capacity];
     if (grown == nullptr) return false;
-    for (uint16_t i = 0; i < KrProcessCount; ++i) grown[i] = KrProcesses[i];
-    delete[] KrProcesses;
-    KrProcesses = grown;
+    for (uint16_t i = 0; i < KrOpenProcessCount; ++i) grown[i] = KrOpenProcesses[i];
+    delete[] KrOpenProcesses;
+    KrOpenProcesses = grown;
     g_capacity = uint16_t(capacity);
   }
-  KrProcesses[KrProcessCount++] = entry;
+  KrOpenProcesses[KrOpenProcessCount++] = entry;
   return true;
 }
 
 void KrOpenProcessesRemove(uint16_t index) {
-  if (index >= KrProcessCount) return;
-  CloseStreams(KrProcesses[index]);
-  KrValueRelease(KrProcesses[index].name);
-  for (uint16_t i = index + 1; i < KrProcessCount; ++i) KrProcesses[i - 1] = KrProcesses[i];
-  --KrProcessCount;
+  if (index >= KrOpenProcessCount) return;
+  CloseStreams(KrOpenProcesses[index]);
+  KrValueRelease(KrOpenProcesses[index].name);
+  for (uint16_t i = index + 1; i < KrOpenProcessCount; ++i) KrOpenProcesses[i - 1] = KrOpenProcesses[i];
+  --KrOpenProcessCount;
 }
 
-bool KrOpenProcessOutputDrained(const KrProcessEntry &entry) {
+bool KrOpenProcessOutputDrained(const KrOpenProcess &entry) {
   return entry.read_stream == nullptr || entry.read_stream->tell() >= entry.read_stream->getFileSize();
 }
 
 void KrOpenProcessesClear() {
-  while (KrProcessCount != 0) KrOpenProcessesRemove(KrProcessCount - 1);
-  delete[] KrProcesses;
-  KrProcesses = nullptr;
+  while (KrOpenProcessCount != 0) KrOpenProcessesRemove(KrOpenProcessCount - 1);
+  delete[] KrOpenProcesses;
+  KrOpenProcesses = nullptr;
   g_capacity = 0;
 }

@@ -12,7 +12,7 @@ class KrStream;
 
 // One child program. The streams are pipes: the child's standard output and
 // standard error (read), and its standard input (write).
-struct KrProcessEntry {
+struct KrOpenProcess {
   __KrName *name;
   // The open-mode ids of the files domain: 0 append, 1 neither, 3 read,
   // 4 write, 5 update.
@@ -45,16 +45,16 @@ inline bool KrProcessModeWrites(uint32_t mode) {
 }
 
 // The table, in order of starting.
-extern KrProcessEntry *KrProcesses;
-extern uint16_t KrProcessCount;
+extern KrOpenProcess *KrOpenProcesses;
+extern uint16_t KrOpenProcessCount;
 
 // Appends a copy of the entry, which takes over the name and the streams;
 // false (nothing taken) when the table is full or memory runs out.
-bool KrOpenProcessesAppend(const KrProcessEntry &entry);
+bool KrOpenProcessesAppend(const KrOpenProcess &entry);
 // Closes the entry's streams, releases its name and moves later entries down.
 void KrOpenProcessesRemove(uint16_t index);
 // Whether the entry's output has been read to its end (or it has none).
-bool KrOpenProcessOutputDrained(const KrProcessEntry &entry);
+bool KrOpenProcessOutputDrained(const KrOpenProcess &entry);
 // Empties the table as the engine ends; the processes go on running.
 void KrOpenProcessesClear();
 

@@ -73,8 +73,8 @@ const KrPropertyInfo *KrProperty::findGlobalRow(KrExecContext &context, __KrName
       r_key = nullptr;
     }
   }
-  return KrPropertyTableLookup(&*KrTheGlobalPropertyTable, m_property, m_effective != 0, r_key != nullptr,
-                               kKrPropertyChunkModeObject);
+  return KrPropertyTableFind(&*KrTheGlobalPropertyTable, m_property, m_effective != 0, r_key != nullptr,
+                             kKrPropertyChunkModeObject);
 }
 
 bool KrProperty::resolveName(KrExecContext &context, uint32_t &r_id, __KrName *&r_name, __KrName *&r_key) {

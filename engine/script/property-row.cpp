@@ -123,7 +123,7 @@ constexpr KindRow kKindRows[] = {
     /* 66 */ {kShapePointList, 0, 0, '\n', 0, 0},
 };
 
-const KindRow &RowOf(KrPropertyType kind) {
+const KindRow &RowOf(KrPropertyValueKind kind) {
   return kind < sizeof(kKindRows) / sizeof(kKindRows[0]) ? kKindRows[kind] : kNoKind;
 }
 

@@ -36,7 +36,7 @@ struct KrCustomTypeInfo {
 // own; optional setters receive null then. "Mixed" kinds wrap their storage in
 // KrPropertyMixed, whose flag the getter sets when the characters of a chunk
 // differ. Read-only kinds have no setter conversion.
-enum KrPropertyType : uint32_t {
+enum KrPropertyValueKind : uint32_t {
   kKrPropertyTypeAny = 0,                          // __KrValue *
   kKrPropertyTypeBool = 1,                         // bool
   kKrPropertyTypeInt16 = 2,                        // int32_t, -32768 to 32767
@@ -137,7 +137,7 @@ using KrPropertySetter = void (*)(KrExecContext &context, void *target, void *st
 struct KrPropertyInfo {
   uint32_t id;
   uint8_t effective;
-  KrPropertyType kind;
+  KrPropertyValueKind kind;
   // A KrEnumTypeInfo for kinds 22, 23, 35, 60 and 61, a KrCustomTypeInfo for
   // 24 and 59, null otherwise.
   const void *type_info;

@@ -4,7 +4,7 @@
 KrServicePointer<const KrPropertyTable> KrTheGlobalPropertyTable;
 KR_WIRING_SLOT(KrTheGlobalPropertyTable);
 
-const KrPropertyInfo *KrPropertyTableLookup(const KrPropertyTable *table, uint32_t id, bool effective,
+const KrPropertyInfo *KrPropertyTableFind(const KrPropertyTable *table, uint32_t id, bool effective,
                                           bool array_form, uint32_t chunk_mode) {
   for (; table != nullptr; table = table->parent) {
     for (uint32_t i = 0; i < table->count; ++i) {
@@ -21,6 +21,6 @@ const KrPropertyInfo *KrPropertyTableFindForText(const KrPropertyTable *table, u
                                                  bool array_form, bool line_only) {
   const uint32_t preferred = line_only ? kKrPropertyChunkModeLines : kKrPropertyChunkModeChars;
   const uint32_t other = line_only ? kKrPropertyChunkModeChars : kKrPropertyChunkModeLines;
-  const KrPropertyInfo *row = KrPropertyTableLookup(table, id, effective, array_form, preferred);
-  return row != nullptr ? row : KrPropertyTableLookup(table, id, effective, array_form, other);
+  const KrPropertyInfo *row = KrPropertyTableFind(table, id, effective, array_form, preferred);
+  return row != nullptr ? row : KrPropertyTableFind(table, id, effective, array_form, other);
 }

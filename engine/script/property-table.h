@@ -22,7 +22,7 @@ enum KrPropertyChunkMode : uint32_t {
 // array form and the chunk mode asked for, whose effective flag matches or
 // whose effective gate is 0; none when no row matches. Own rows therefore
 // override the base class's.
-const KrPropertyInfo *KrPropertyTableLookup(const KrPropertyTable *table, uint32_t id, bool effective,
+const KrPropertyInfo *KrPropertyTableFind(const KrPropertyTable *table, uint32_t id, bool effective,
                                           bool array_form, uint32_t chunk_mode);
 // The row for a property of a text chunk: of whole lines first for a chunk
 // of lines only, of characters first otherwise, then the other mode.

@@ -32,7 +32,7 @@ KrStatement *KrControlStatementCreate(uint16_t command_id) {
     case kKrCommandConstant:
       return new (std::nothrow) KrLocalStatement(true);
     case kKrCommandReturn:
-      return new (std::nothrow) KrReturnCommand;
+      return new (std::nothrow) KrReturnStatement;
     case kKrCommandCommand:
       return new (std::nothrow) KrHandlerWordStatement;
     default:

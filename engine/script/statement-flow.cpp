@@ -114,12 +114,12 @@ KrExecStatus KrBreakStatement::exec(KrExecContext &context) {
   return context.getStatus();
 }
 
-KrReturnCommand::~KrReturnCommand() {
+KrReturnStatement::~KrReturnStatement() {
   delete m_value;
   delete m_url_result;
 }
 
-KrParseStatus KrReturnCommand::parse(KrScriptPoint &reader) {
+KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
   initPosition(reader);
   KrCharClass token_class;
   KrParseStatus status = reader.next(token_class);
@@ -157,7 +157,7 @@ KrParseStatus KrReturnCommand::parse(KrScriptPoint &reader) {
   return KrParseFail(reader, kKrParseErrorReturnValue);
 }
 
-KrExecStatus KrReturnCommand::exec(KrExecContext &context) {
+KrExecStatus KrReturnStatement::exec(KrExecContext &context) {
   if (m_mode == 0 && m_value != nullptr) {
     // A plain return of a number keeps it unboxed in the result.
     KrExecValue returned;

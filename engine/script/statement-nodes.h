@@ -319,9 +319,9 @@ class KrLocalStatement final : public KrStatement {
 };
 
 // "return" value, with "for value" or "for error", or "with urlresult".
-class KrReturnCommand final : public KrStatement {
+class KrReturnStatement final : public KrStatement {
  public:
-  ~KrReturnCommand() override;
+  ~KrReturnStatement() override;
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   uint32_t countStatements() override { return 0; }

@@ -137,7 +137,7 @@ struct ProcessReader {
 };
 
 // Ends the entry's reader, when it has one.
-void StopReader(KrProcessEntry &x_entry) {
+void StopReader(KrOpenProcess &x_entry) {
   if (x_entry.reader_thread == nullptr) return;
   static_cast<ProcessReader *>(x_entry.reader_thread)->halt();
   x_entry.reader_thread = nullptr;
@@ -180,8 +180,8 @@ KrStream *PipeStream(HandleHolder &x_handle);
 
 // The shell call's entry, wherever the table has moved it.
 bool FindShellEntry(const KrStream *output, uint16_t &r_index) {
-  for (uint16_t i = 0; i < KrProcessCount; ++i)
-    if (KrProcesses[i].write_stream == output) {
+  for (uint16_t i = 0; i < KrOpenProcessCount; ++i)
+    if (KrOpenProcesses[i].write_stream == output) {
       r_index = i;
       return true;
     }
@@ -191,7 +191,7 @@ bool FindShellEntry(const KrStream *output, uint16_t &r_index) {
 // Appends the shell's entry, its output collected in a memory stream, and
 // starts its reader.
 bool StartShellEntry(ChildPipes &pipes, PROCESS_INFORMATION &process, ProcessReader &reader) {
-  KrProcessEntry entry = {};
+  KrOpenProcess entry = {};
   entry.mode = kKrProcessModeNeither;
   entry.encoding = 1;
   HANDLE pipe = pipes.output_read.handle;
@@ -237,7 +237,7 @@ bool EndShellEntry(ProcessReader &reader, bool aborted, __KrData *&r_output, int
   reader.halt();
   uint16_t index;
   if (!FindShellEntry(reader.sink, index)) return false;
-  KrProcessEntry &entry = KrProcesses[index];
+  KrOpenProcess &entry = KrOpenProcesses[index];
   entry.reader_thread = nullptr;
   HANDLE process = static_cast<HANDLE>(entry.process_handle);
   DWORD code = 0;
@@ -421,7 +421,7 @@ bool KrWin32SystemInterface::startProcess(__KrString *name, __KrString *document
   // An elevated start hands both pipes back whatever the mode.
   if (!reads) pipes.output_read.close();
   if (!writes) pipes.input_write.close();
-  KrProcessEntry entry = {};
+  KrOpenProcess entry = {};
   entry.mode = mode;
   entry.encoding = 1;
   entry.process_id = process.dwProcessId;
@@ -442,8 +442,8 @@ bool KrWin32SystemInterface::startProcess(__KrString *name, __KrString *document
 }
 
 void KrWin32SystemInterface::checkProcesses() {
-  for (uint16_t i = 0; i < KrProcessCount; ++i) {
-    KrProcessEntry &entry = KrProcesses[i];
+  for (uint16_t i = 0; i < KrOpenProcessCount; ++i) {
+    KrOpenProcess &entry = KrOpenProcesses[i];
     if (entry.process_handle == nullptr) continue;
     HANDLE process = static_cast<HANDLE>(entry.process_handle);
     if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) continue;
@@ -459,8 +459,8 @@ void KrWin32SystemInterface::checkProcesses() {
 }
 
 void KrWin32SystemInterface::closeProcess(uint16_t index) {
-  if (index >= KrProcessCount) return;
-  KrProcessEntry &entry = KrProcesses[index];
+  if (index >= KrOpenProcessCount) return;
+  KrOpenProcess &entry = KrOpenProcesses[index];
   StopReader(entry);
   if (entry.read_stream != nullptr) entry.read_stream->close();
   if (entry.write_stream != nullptr) entry.write_stream->close();
@@ -473,7 +473,7 @@ namespace {
 
 // Ends the entry's process and its reader, keeps its exit code and lets go
 // of its handle.
-void Terminate(KrProcessEntry &x_entry) {
+void Terminate(KrOpenProcess &x_entry) {
   StopReader(x_entry);
   HANDLE process = static_cast<HANDLE>(x_entry.process_handle);
   TerminateProcess(process, 0);
@@ -490,8 +490,8 @@ void Terminate(KrProcessEntry &x_entry) {
 // Only the table's own processes are ended, whatever the signal.
 void KrWin32SystemInterface::killProcess(int32_t process_id, int32_t) {
   if (process_id == 0) return;
-  for (uint16_t i = 0; i < KrProcessCount; ++i) {
-    KrProcessEntry &entry = KrProcesses[i];
+  for (uint16_t i = 0; i < KrOpenProcessCount; ++i) {
+    KrOpenProcess &entry = KrOpenProcesses[i];
     if (entry.process_id != static_cast<uint32_t>(process_id) || entry.process_handle == nullptr) continue;
     Terminate(entry);
     return;
@@ -502,8 +502,8 @@ void KrWin32SystemInterface::killProcess(int32_t process_id, int32_t) {
 // would wait on that pipe for ever; the others go on running, their handles
 // let go.
 void KrWin32SystemInterface::killAllProcesses() {
-  for (uint16_t i = 0; i < KrProcessCount; ++i) {
-    KrProcessEntry &entry = KrProcesses[i];
+  for (uint16_t i = 0; i < KrOpenProcessCount; ++i) {
+    KrOpenProcess &entry = KrOpenProcesses[i];
     if (entry.process_handle == nullptr) continue;
     if (entry.read_stream != nullptr || entry.write_stream != nullptr) {
       Terminate(entry);

@@ -107,7 +107,7 @@ TEST_F(DatesLocaleTest, TheTableIsBuiltFromTheUsersLocale) {
   EXPECT_EQ(std::u16string(owned.table.entries[kKrDateShortTime12Picture]), u"!%H:%M:%S");
   KrDatesForgetSystemLocale();
   KrDatesReadPlatformLocaleHook = [](KrDatesPlatformLocale &) { return false; };
-  EXPECT_EQ(&KrDatesGetSystemLocale(), &kKrDatesEnglishLocale);
+  EXPECT_EQ(&KrDatesGetSystemLocale(), &KrDatesEnglishLocale);
 }
 
 TEST_F(DatesLocaleTest, SystemFormsReadAndWriteTheUsersPictures) {

@@ -30,7 +30,7 @@ class DatesTest : public KrFoundationTest {
   static void useZone(const char *zone) { KrTestTimeZone::use(zone); }
   static std::string format(const char16_t *picture, const KrDateTime &date) {
     std::u16string text;
-    kKrDatesEnglishLocale.format(picture, date, text);
+    KrDatesEnglishLocale.format(picture, date, text);
     return Narrow(text);
   }
   static std::string convert(const char *text, uint32_t from, uint32_t to, uint32_t to_second = 0) {
@@ -97,12 +97,12 @@ TEST_F(DatesTest, PicturesFormatTheFields) {
     const char *text;
   };
   const Case kCases[] = {
-      {kKrDatesEnglishLocale.entries[kKrDateLongDatePicture], "Monday, January 1, 2024"},
-      {kKrDatesEnglishLocale.entries[kKrDateAbbrevDatePicture], "Mon, Jan 1, 2024"},
-      {kKrDatesEnglishLocale.entries[kKrDateShortDatePicture], "1/1/24"},
+      {KrDatesEnglishLocale.entries[kKrDateLongDatePicture], "Monday, January 1, 2024"},
+      {KrDatesEnglishLocale.entries[kKrDateAbbrevDatePicture], "Mon, Jan 1, 2024"},
+      {KrDatesEnglishLocale.entries[kKrDateShortDatePicture], "1/1/24"},
       {u"%d/%m/%y", "01/01/24"},
-      {kKrDatesEnglishLocale.entries[kKrDateShortTime12Picture], "8:05 AM"},
-      {kKrDatesEnglishLocale.entries[kKrDateLongTime24Picture], "08:05:09"},
+      {KrDatesEnglishLocale.entries[kKrDateShortTime12Picture], "8:05 AM"},
+      {KrDatesEnglishLocale.entries[kKrDateLongTime24Picture], "08:05:09"},
       {u"%w", "2"},
       {u"%J %I %%", "08 08 %"},
   };

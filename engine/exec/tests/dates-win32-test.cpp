@@ -44,7 +44,7 @@ class DatesWin32Test : public KrFoundationTest {
 
 TEST_F(DatesWin32Test, TheTableHoldsTheUsersNames) {
   const KrDateLocale &table = KrDatesGetSystemLocale();
-  ASSERT_NE(&table, &kKrDatesEnglishLocale);
+  ASSERT_NE(&table, &KrDatesEnglishLocale);
   // Sunday is Windows' seventh day.
   EXPECT_EQ(std::u16string(table.entries[kKrDateWeekdayNames]), Info(LOCALE_SDAYNAME7));
   EXPECT_EQ(std::u16string(table.entries[kKrDateWeekdayNames + 1]), Info(LOCALE_SDAYNAME1));

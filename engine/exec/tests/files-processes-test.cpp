@@ -49,7 +49,7 @@ class ProcessSystem : public KrSystemInterface {
       KrSystemSetResult("not opened");
       return false;
     }
-    KrProcessEntry entry = {};
+    KrOpenProcess entry = {};
     EXPECT_TRUE(KrNameCreate(name, entry.name));
     entry.mode = mode;
     entry.encoding = 1;
@@ -66,12 +66,12 @@ class ProcessSystem : public KrSystemInterface {
   }
   // Ended children are reaped once their output has been read.
   void checkProcesses() override {
-    for (uint16_t i = 0; i < KrProcessCount; ++i)
-      if (ended && KrOpenProcessOutputDrained(KrProcesses[i])) KrProcesses[i].process_id = 0;
+    for (uint16_t i = 0; i < KrOpenProcessCount; ++i)
+      if (ended && KrOpenProcessOutputDrained(KrOpenProcesses[i])) KrOpenProcesses[i].process_id = 0;
   }
   void closeProcess(uint16_t index) override {
     closes += 1;
-    KrProcessEntry &entry = KrProcesses[index];
+    KrOpenProcess &entry = KrOpenProcesses[index];
     if (entry.read_stream != nullptr) entry.read_stream->close();
     if (entry.write_stream != nullptr) entry.write_stream->close();
     entry.read_stream = entry.write_stream = nullptr;
@@ -80,8 +80,8 @@ class ProcessSystem : public KrSystemInterface {
   void killProcess(int32_t process_id, int32_t signal) override {
     kills.emplace_back(process_id, signal);
     if (!dies) return;
-    for (uint16_t i = 0; i < KrProcessCount; ++i)
-      if (KrProcesses[i].process_id == uint32_t(process_id)) KrProcesses[i].process_id = 0;
+    for (uint16_t i = 0; i < KrOpenProcessCount; ++i)
+      if (KrOpenProcesses[i].process_id == uint32_t(process_id)) KrOpenProcesses[i].process_id = 0;
   }
   uint32_t getProcessId() override { return 4242; }
   void launchUrl(__KrString *url) override { launched.push_back(TextOf(url)); }
@@ -123,15 +123,15 @@ class FilesProcessesTest : public KrProcessesTest {
 TEST_F(FilesProcessesTest, OpeningKeepsOneEntryANameAndNeedsTheProcessCategory) {
   open("p", kKrFileOpenRead);
   EXPECT_EQ(result(), "");
-  ASSERT_EQ(KrProcessCount, 1u);
-  EXPECT_EQ(KrProcesses[0].encoding, 1u) << "detection is not asked of a pipe";
+  ASSERT_EQ(KrOpenProcessCount, 1u);
+  EXPECT_EQ(KrOpenProcesses[0].encoding, 1u) << "detection is not asked of a pipe";
   open("p", kKrFileOpenRead);
   EXPECT_EQ(result(), "process is already open");
   EXPECT_EQ(system_.started.size(), 1u);
   // Names match exactly.
   open("P", kKrFileOpenRead, kKrFileEncodingBinary);
-  EXPECT_EQ(KrProcessCount, 2u);
-  EXPECT_EQ(KrProcesses[1].encoding, kKrFileEncodingBinary);
+  EXPECT_EQ(KrOpenProcessCount, 2u);
+  EXPECT_EQ(KrOpenProcesses[1].encoding, kKrFileEncodingBinary);
   EXPECT_EQ(listed(), "p\nP");
   KrAutoValue<__KrString> ids;
   ASSERT_TRUE(KrFilesEvalOpenProcessIds(context, ids.out()));
@@ -140,7 +140,7 @@ TEST_F(FilesProcessesTest, OpeningKeepsOneEntryANameAndNeedsTheProcessCategory) 
   system_.refuse = true;
   open("q", kKrFileOpenRead);
   EXPECT_EQ(result(), "not opened");
-  EXPECT_EQ(KrProcessCount, 2u);
+  EXPECT_EQ(KrOpenProcessCount, 2u);
 
   KrSecurityRestrictions = kKrSecurityProcess;
   system_.refuse = false;
@@ -192,7 +192,7 @@ TEST_F(FilesProcessesTest, TheEndOfTransmissionCharacterClosesTheChildsInput) {
   write("p", std::string("c\x04" "dropped"));
   EXPECT_EQ(result(), "");
   EXPECT_EQ(system_.sent, "a\r\nbc");
-  EXPECT_EQ(KrProcesses[0].mode, uint32_t(kKrFileOpenRead));
+  EXPECT_EQ(KrOpenProcesses[0].mode, uint32_t(kKrFileOpenRead));
   write("p", "more");
   EXPECT_EQ(result(), "process is not open for write");
   EXPECT_EQ(readUntil("p", "y"), "reply");
@@ -226,12 +226,12 @@ TEST_F(FilesProcessesTest, KillEndsTheTablesChildrenAndPassesOtherSignalsAsTheyA
     system_.closes = 0;
     system_.dies = row.closes;
     open("p", kKrFileOpenRead);
-    const uint32_t id = KrProcesses[KrProcessCount - 1].process_id;
+    const uint32_t id = KrOpenProcesses[KrOpenProcessCount - 1].process_id;
     KrFilesExecKillProcess(context, name("p"), row.signal != nullptr ? string(row.signal) : nullptr);
     ASSERT_EQ(system_.kills.size(), 1u) << row.signal;
     EXPECT_EQ(system_.kills[0], std::make_pair(int32_t(id), row.sent)) << row.signal;
     EXPECT_EQ(system_.closes, row.closes ? 1 : 0) << row.signal;
-    EXPECT_EQ(KrProcessCount, row.closes ? 0u : 1u) << row.signal;
+    EXPECT_EQ(KrOpenProcessCount, row.closes ? 0u : 1u) << row.signal;
     KrOpenProcessesCloseAll();
   }
 
@@ -242,7 +242,7 @@ TEST_F(FilesProcessesTest, KillEndsTheTablesChildrenAndPassesOtherSignalsAsTheyA
   KrFilesExecKillProcess(context, name("p"), nullptr);
   EXPECT_EQ(result(), "process didn't die");
   EXPECT_EQ(screen_.waits, 19);
-  EXPECT_EQ(KrProcessCount, 0u);
+  EXPECT_EQ(KrOpenProcessCount, 0u);
 
   open("p", kKrFileOpenRead);
   screen_.abort = true;
@@ -263,7 +263,7 @@ TEST_F(FilesProcessesTest, KillEndsTheTablesChildrenAndPassesOtherSignalsAsTheyA
 TEST_F(FilesProcessesTest, LaunchingListsTheProgramAndEncodesUrls) {
   KrFilesExecLaunchApp(context, string("notepad.exe"), string("a b.txt"));
   EXPECT_EQ(system_.started.back(), "notepad.exe|a b.txt");
-  EXPECT_EQ(KrProcesses[0].mode, uint32_t(kKrFileOpenNeither));
+  EXPECT_EQ(KrOpenProcesses[0].mode, uint32_t(kKrFileOpenNeither));
   EXPECT_EQ(listed(), "notepad.exe");
   KrFilesExecLaunchApp(context, string("notepad.exe"), nullptr);
   EXPECT_EQ(result(), "process is already open");

@@ -39,8 +39,8 @@ class FilesProcessesWin32Test : public KrProcessesTest {
     KrHideConsoleWindows = 1;
   }
   void TearDown() override {
-    for (uint16_t i = 0; i < KrProcessCount; ++i)
-      if (KrProcesses[i].process_id != 0) KrSystemKillProcess(int32_t(KrProcesses[i].process_id), 9);
+    for (uint16_t i = 0; i < KrOpenProcessCount; ++i)
+      if (KrOpenProcesses[i].process_id != 0) KrSystemKillProcess(int32_t(KrOpenProcesses[i].process_id), 9);
     KrHideConsoleWindows = 0;
     KrProcessesTest::TearDown();
   }
@@ -52,8 +52,8 @@ TEST_F(FilesProcessesWin32Test, AChildsOutputIsReadToItsEndAndTheEntryThenGoes) 
   const char *command = "cmd /c echo hello& echo there";
   KrFilesExecOpenProcess(context, name(command), kKrFileOpenRead, 0);
   ASSERT_EQ(result(), "");
-  ASSERT_EQ(KrProcessCount, 1u);
-  EXPECT_NE(KrProcesses[0].process_id, 0u);
+  ASSERT_EQ(KrOpenProcessCount, 1u);
+  EXPECT_NE(KrOpenProcesses[0].process_id, 0u);
   KrFilesExecOpenProcess(context, name(command), kKrFileOpenRead, 0);
   EXPECT_EQ(result(), "process is already open");
 
@@ -63,7 +63,7 @@ TEST_F(FilesProcessesWin32Test, AChildsOutputIsReadToItsEndAndTheEntryThenGoes) 
 
   KrFilesExecOpenProcess(context, name("no-such-program-here.exe"), kKrFileOpenRead, 0);
   EXPECT_EQ(result(), "not opened");
-  EXPECT_EQ(KrProcessCount, 0u);
+  EXPECT_EQ(KrOpenProcessCount, 0u);
 }
 
 TEST_F(FilesProcessesWin32Test, InputEndsAtTheEndOfTransmissionCharacter) {
@@ -87,12 +87,12 @@ TEST_F(FilesProcessesWin32Test, InputEndsAtTheEndOfTransmissionCharacter) {
 TEST_F(FilesProcessesWin32Test, KillEndsAChildAndLaunchListsAProgramUntilItEnds) {
   const char *command = "cmd /c more";
   KrFilesExecOpenProcess(context, name(command), kKrFileOpenUpdate, 0);
-  ASSERT_EQ(KrProcessCount, 1u);
-  const uint32_t id = KrProcesses[0].process_id;
+  ASSERT_EQ(KrOpenProcessCount, 1u);
+  const uint32_t id = KrOpenProcesses[0].process_id;
   ASSERT_TRUE(ProcessRuns(id));
   KrFilesExecKillProcess(context, name(command), nullptr);
   EXPECT_EQ(result(), "");
-  EXPECT_EQ(KrProcessCount, 0u);
+  EXPECT_EQ(KrOpenProcessCount, 0u);
   EXPECT_FALSE(ProcessRuns(id));
 
   KrFilesExecLaunchApp(context, string("hostname.exe"), nullptr);
@@ -149,19 +149,19 @@ TEST_F(FilesProcessesWin32Test, AReadOfAQuietChildTimesOutAndTheNextGetsWhatItPr
 TEST_F(FilesProcessesWin32Test, AChildThatEndedStaysOpenUntilItsOutputIsRead) {
   const std::string command = Child("burst 30000 error done exit 4");
   KrFilesExecOpenProcess(context, name(command.c_str()), kKrFileOpenRead, 0);
-  ASSERT_EQ(KrProcessCount, 1u);
-  const uint32_t id = KrProcesses[0].process_id;
+  ASSERT_EQ(KrOpenProcessCount, 1u);
+  const uint32_t id = KrOpenProcesses[0].process_id;
   ASSERT_TRUE(ProcessEnds(id));
   KrSystemCheckProcesses();
-  EXPECT_EQ(KrProcesses[0].process_id, id);
+  EXPECT_EQ(KrOpenProcesses[0].process_id, id);
   EXPECT_EQ(listed(), command);
 
   KrFilesExecReadFromProcessFor(context, name(command.c_str()), 30005, kKrFileUnitChar, 20, 0);
   EXPECT_EQ(it(), std::string(30000, 'x') + "done\n");
-  ASSERT_EQ(KrProcessCount, 1u);
+  ASSERT_EQ(KrOpenProcessCount, 1u);
   KrSystemCheckProcesses();
-  EXPECT_EQ(KrProcesses[0].process_id, 0u);
-  EXPECT_EQ(KrProcesses[0].exit_code, 4);
+  EXPECT_EQ(KrOpenProcesses[0].process_id, 0u);
+  EXPECT_EQ(KrOpenProcesses[0].exit_code, 4);
   EXPECT_EQ(listed(), "");
 }
 
@@ -169,15 +169,15 @@ TEST_F(FilesProcessesWin32Test, AChildOpenForNeitherHasNoPipesAndOnlyItsOwnIdKil
   const std::string command = Child("sleep 60000");
   KrFilesExecOpenProcess(context, name(command.c_str()), kKrFileOpenNeither, 0);
   ASSERT_EQ(result(), "");
-  ASSERT_EQ(KrProcessCount, 1u);
-  EXPECT_EQ(KrProcesses[0].read_stream, nullptr);
-  EXPECT_EQ(KrProcesses[0].write_stream, nullptr);
-  const uint32_t id = KrProcesses[0].process_id;
+  ASSERT_EQ(KrOpenProcessCount, 1u);
+  EXPECT_EQ(KrOpenProcesses[0].read_stream, nullptr);
+  EXPECT_EQ(KrOpenProcesses[0].write_stream, nullptr);
+  const uint32_t id = KrOpenProcesses[0].process_id;
   KrSystemKillProcess(int32_t(id + 4), 9);
-  EXPECT_EQ(KrProcesses[0].process_id, id);
+  EXPECT_EQ(KrOpenProcesses[0].process_id, id);
   EXPECT_TRUE(ProcessRuns(id));
   KrSystemKillProcess(int32_t(id), 9);
-  EXPECT_EQ(KrProcesses[0].process_id, 0u);
+  EXPECT_EQ(KrOpenProcesses[0].process_id, 0u);
   EXPECT_TRUE(ProcessEnds(id));
   EXPECT_EQ(listed(), "");
 }
@@ -223,10 +223,10 @@ class WatchingScreen : public KrScreen {
  public:
   bool wait(double seconds, bool, bool) override {
     waits += 1;
-    if (KrProcessCount == 1) {
-      name = KrTestText(KrNameGetString(KrProcesses[0].name));
-      mode = KrProcesses[0].mode;
-      id = KrProcesses[0].process_id;
+    if (KrOpenProcessCount == 1) {
+      name = KrTestText(KrNameGetString(KrOpenProcesses[0].name));
+      mode = KrOpenProcesses[0].mode;
+      id = KrOpenProcesses[0].process_id;
     }
     Sleep(static_cast<DWORD>(seconds * 1000));
     KrNotifyDispatch(false);
@@ -269,7 +269,7 @@ TEST_F(ShellWin32Test, TheScreenWaitsWhileTheCommandRunsInTheTableAsShell) {
   EXPECT_EQ(watching_.name, "shell");
   EXPECT_EQ(watching_.mode, kKrProcessModeNeither);
   EXPECT_NE(watching_.id, 0u);
-  EXPECT_EQ(KrProcessCount, 0u);
+  EXPECT_EQ(KrOpenProcessCount, 0u);
   EXPECT_FALSE(context.hasError());
 }
 
@@ -281,7 +281,7 @@ TEST_F(ShellWin32Test, ACommandThatPrintsNothingAnswersEmptyAndItsExitCode) {
     EXPECT_EQ(shell(Child(c.steps)), "") << c.steps;
     EXPECT_EQ(result(), c.result) << c.steps;
   }
-  EXPECT_EQ(KrProcessCount, 0u);
+  EXPECT_EQ(KrOpenProcessCount, 0u);
 }
 
 // Many commands one after the other: each answers its own output, none a
@@ -301,7 +301,7 @@ TEST_F(ShellWin32Test, AnAbortedCommandIsRecordedAndItsInterpreterEnded) {
   EXPECT_EQ(takeErrors(), "538,0,0," + command);
   ASSERT_NE(watching_.id, 0u);
   EXPECT_TRUE(ProcessEnds(watching_.id));
-  EXPECT_EQ(KrProcessCount, 0u);
+  EXPECT_EQ(KrOpenProcessCount, 0u);
 }
 
 // The one error of an interpreter that cannot start, however the layers
@@ -313,7 +313,7 @@ TEST_F(ShellWin32Test, AnInterpreterThatCannotStartIsRecordedOnce) {
   KrValueRelease(KrShellCommand);
   KrShellCommand = saved;
   EXPECT_EQ(takeErrors(), "539,0,0,echo x");
-  EXPECT_EQ(KrProcessCount, 0u);
+  EXPECT_EQ(KrOpenProcessCount, 0u);
 }
 
 }  // namespace

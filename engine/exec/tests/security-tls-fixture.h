@@ -58,6 +58,9 @@ struct KrTlsTestPki {
         "printf 'subjectAltName=DNS:elsewhere.example\\n' > elsewhere.ext && " +
         "openssl x509 -req -in elsewhere.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
         "-extfile elsewhere.ext -out elsewhere.pem && " +
+        // And one that names no host at all.
+        "openssl req" + key + " -keyout nameless.key -out nameless.csr -subj /O=Nameless && " +
+        "openssl x509 -req -in nameless.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out nameless.pem && " +
         // Folders of authorities: the signing one under a ".PEM" name beside
         // a file of another kind, and the signing one under another kind.
         "mkdir good bad && cp ca.pem good/trusted.PEM && cp other-ca.pem good/other.pem && echo junk > good/notes.txt "

@@ -176,6 +176,9 @@ TEST_F(SecurityTlsTest, VerificationRefusesWhatItCannotTrust) {
       // of this one, common name or not.
       {"elsewhere", ca, true, "localhost", "32:application verification failure"},
       {"elsewhere", ca, true, "elsewhere.example", ""},
+      // Nor is one that names no host, however well its chain verifies.
+      {"nameless", ca, true, "localhost", "32:application verification failure"},
+      {"nameless", ca, false, "localhost", ""},
       {"server", pki_ / "good", true, "localhost", ""},
       {"server", pki_ / "bad", true, "localhost", "1:-Error with certificate at depth: 0"},
       {"server", other + "\n" + ca + "\n", true, "localhost", ""},

@@ -55,9 +55,9 @@ bool ProcessRuns(uint32_t id) {
 uint32_t Open(KrExecContext &context, const char *command, uint32_t mode) {
   KrAutoValue<__KrName> name;
   EXPECT_TRUE(KrNameCreateWithNativeChars(command, uint32_t(std::strlen(command)), name.out()));
-  const uint16_t before = KrProcessCount;
+  const uint16_t before = KrOpenProcessCount;
   KrFilesExecOpenProcess(context, *name, mode, 0);
-  return KrProcessCount == before + 1 ? KrProcesses[before].process_id : 0;
+  return KrOpenProcessCount == before + 1 ? KrOpenProcesses[before].process_id : 0;
 }
 
 class EngineShutdownWin32Test : public KrFoundationTest {
@@ -102,7 +102,7 @@ TEST_F(EngineShutdownWin32Test, AChildJoinedByAPipeIsGoneAfterShutdown) {
   KrEngineShutdown();
   EXPECT_FALSE(ProcessRuns(piped));
   EXPECT_TRUE(ProcessRuns(unpiped));
-  EXPECT_EQ(KrProcessCount, 0u);
+  EXPECT_EQ(KrOpenProcessCount, 0u);
   HANDLE left = OpenProcess(PROCESS_TERMINATE, FALSE, unpiped);
   ASSERT_NE(left, nullptr);
   TerminateProcess(left, 1);

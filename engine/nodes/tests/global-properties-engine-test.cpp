@@ -168,9 +168,9 @@ TEST_F(EnginePropertiesTest, StackAndRecursionLimitsStayWithinTheReserve) {
 TEST_F(EnginePropertiesTest, TheEffectiveStackLimitIsTheReserveInForce) {
   KrGlobalPropertiesInstall();
   const KrPropertyInfo *plain =
-      KrPropertyTableLookup(&*KrTheGlobalPropertyTable, kKrPropertyStacklimit, false, false, 0);
+      KrPropertyTableFind(&*KrTheGlobalPropertyTable, kKrPropertyStacklimit, false, false, 0);
   const KrPropertyInfo *effective =
-      KrPropertyTableLookup(&*KrTheGlobalPropertyTable, kKrPropertyStacklimit, true, false, 0);
+      KrPropertyTableFind(&*KrTheGlobalPropertyTable, kKrPropertyStacklimit, true, false, 0);
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(effective, nullptr);
   EXPECT_NE(plain->setter, nullptr);

@@ -31,8 +31,8 @@ class KrNodesWin32Test : public KrNodesScriptTest {
     KrHideConsoleWindows = 1;
   }
   void TearDown() override {
-    for (uint16_t i = 0; i < KrProcessCount; ++i)
-      if (KrProcesses[i].process_id != 0) KrSystemKillProcess(int32_t(KrProcesses[i].process_id), 9);
+    for (uint16_t i = 0; i < KrOpenProcessCount; ++i)
+      if (KrOpenProcesses[i].process_id != 0) KrSystemKillProcess(int32_t(KrOpenProcesses[i].process_id), 9);
     KrOpenProcessesCloseAll();
     KrHideConsoleWindows = 0;
     KrSystemResultHook = nullptr;

@@ -44,7 +44,7 @@ class SystemCommandsWin32Test : public KrNodesWin32Test {
       if (c == '\\') c = '/';
     return path;
   }
-  uint32_t openProcessId() const { return KrProcessCount == 1 ? KrProcesses[0].process_id : 0; }
+  uint32_t openProcessId() const { return KrOpenProcessCount == 1 ? KrOpenProcesses[0].process_id : 0; }
 
   std::string folder_;
 };
@@ -57,7 +57,7 @@ TEST_F(SystemCommandsWin32Test, KillEndsAChildByItsNameWithAndWithoutASignal) {
     ASSERT_NE(id, 0u);
     ASSERT_FALSE(Ended(id, 0));
     EXPECT_EQ(run(std::string(kill) + "\nreturn the result"), "");
-    EXPECT_EQ(KrProcessCount, 0u);
+    EXPECT_EQ(KrOpenProcessCount, 0u);
     EXPECT_TRUE(Ended(id, 5000));
   }
 }
@@ -68,7 +68,7 @@ TEST_F(SystemCommandsWin32Test, LaunchStartsAProgramAndReportsADocumentThatIsNot
   for (int round = 0; round < 100 && !gone; ++round) {
     Sleep(100);
     KrOpenProcessesReap();
-    gone = KrProcessCount == 0;
+    gone = KrOpenProcessCount == 0;
   }
   EXPECT_TRUE(gone);
   EXPECT_EQ(run("launch document \"C:/no/such/document.txt\"\nreturn the result"), "can't open file");

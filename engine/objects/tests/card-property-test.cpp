@@ -91,20 +91,20 @@ TEST_F(CardPropertyTest, EveryWordOfTheCardReachesACardRowInBothForms) {
   for (const char *word : kCardWords) {
     const uint32_t id = PropertyIdOf(word);
     for (bool effective : {false, true}) {
-      const KrPropertyInfo *row = KrPropertyTableLookup(table, id, effective, false, kKrPropertyChunkModeObject);
+      const KrPropertyInfo *row = KrPropertyTableFind(table, id, effective, false, kKrPropertyChunkModeObject);
       ASSERT_NE(row, nullptr) << word << (effective ? " effective" : "");
       EXPECT_TRUE(IsOwnRow(table, row)) << word;
       EXPECT_TRUE(row->effective_gate == 0 || row->effective == uint8_t(effective)) << word;
     }
-    EXPECT_EQ(KrPropertyTableLookup(table, id, false, true, kKrPropertyChunkModeObject), nullptr)
+    EXPECT_EQ(KrPropertyTableFind(table, id, false, true, kKrPropertyChunkModeObject), nullptr)
         << word << ": no keyed form";
   }
 }
 
 TEST_F(CardPropertyTest, WhatTheCardLacksFallsThroughToTheObjectTable) {
-  const KrPropertyInfo *row = KrPropertyTableLookup(page->getPropertyTable(), kKrPropertyCustompropertyset, false,
+  const KrPropertyInfo *row = KrPropertyTableFind(page->getPropertyTable(), kKrPropertyCustompropertyset, false,
                                                   false, kKrPropertyChunkModeObject);
-  EXPECT_EQ(row, KrPropertyTableLookup(&kKrObjectPropertyTable, kKrPropertyCustompropertyset, false, false,
+  EXPECT_EQ(row, KrPropertyTableFind(&kKrObjectPropertyTable, kKrPropertyCustompropertyset, false, false,
                                      kKrPropertyChunkModeObject));
   ASSERT_TRUE(page->setStringProp(context, 0, kKrPropertyCustompropertyset, false, KrSTR("Prefs")));
   EXPECT_EQ(text(page, kKrPropertyCustompropertyset), "Prefs");

@@ -203,7 +203,7 @@ void SetCustom(KrExecContext &, void *target, void *storage) {
   B(target).integer = *static_cast<int32_t *>(storage);
 }
 
-KrPropertyInfo Row(KrPropertyType kind, KrPropertyGetter getter, KrPropertySetter setter,
+KrPropertyInfo Row(KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
                    const void *type_info = nullptr) {
   return KrPropertyInfo{1, 0, kind, type_info, getter, setter, 0, 0, 0};
 }
@@ -253,7 +253,7 @@ class PropertyRowTest : public KrFoundationTest {
 
 TEST_F(PropertyRowTest, RangedKindsAcceptTheirLimitsAndRefuseBeyondWithError453) {
   struct Case {
-    KrPropertyType kind;
+    KrPropertyValueKind kind;
     const char *text;
     bool accepted;
   };

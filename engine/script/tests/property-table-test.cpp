@@ -56,10 +56,10 @@ const FindCase kFinds[] = {
 
 TEST(PropertyTable, Find) {
   for (const FindCase &entry : kFinds) {
-    EXPECT_EQ(KrPropertyTableLookup(&kField, entry.id, entry.effective, entry.array_form, entry.mode), entry.row)
+    EXPECT_EQ(KrPropertyTableFind(&kField, entry.id, entry.effective, entry.array_form, entry.mode), entry.row)
         << entry.what;
   }
-  EXPECT_EQ(KrPropertyTableLookup(nullptr, kName, false, false, 0), nullptr);
+  EXPECT_EQ(KrPropertyTableFind(nullptr, kName, false, false, 0), nullptr);
 }
 
 TEST(PropertyTable, TextChunkModes) {
