@@ -467,12 +467,13 @@ struct TermSoftLight {
 // and the lightening side Div255(255 Dc + (2 Sc - 255) lift) as Dc +
 // Div255((2 Sc - 255) lift), since Div255 rounds to nearest and a multiple
 // of 255 passes through it whole. The two sides share no step, so that
-// neither waits on the other.
+// neither waits on the other, and the darkening side is told by the sign of
+// 2 Sc - 255.
 template <typename L>
 inline L OpaqueSoftLight(L s, L d) {
-  const L twice = 2 * s;
-  return Select(Below(twice, Splat(255)), Div255((twice + Div255((255 - twice) * d)) * d),
-                d + Div255((twice - 255) * SoftLightLift(d)));
+  const L twice = s + s, lightening = twice - 255;
+  return Select((L)((SignedLanes)lightening >> 15), Div255((twice + Div255((255 - twice) * d)) * d),
+                d + Div255(lightening * SoftLightLift(d)));
 }
 struct ModeSoftLight : WithTerm<TermSoftLight> {
   // Opaque pixels from the table, in the lanes that keep one, else by
