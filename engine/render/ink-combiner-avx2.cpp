@@ -4,6 +4,7 @@
 // none can stand in for code that must run on any x86-64 processor.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -73,6 +74,67 @@ inline Floats SquareRootOf(Floats x) { return _mm256_sqrt_ps(x); }
 // Eight pixels a step compute soft light between opaque pixels sooner than
 // they could look it up, a gather a channel.
 constexpr bool kLooksUpOpaqueSoftLight = false;
+
+// The lift of soft light over an opaque destination byte d, floor(sqrt(255
+// d)) - d from d = 32 up and 2 d below, without the square root, which
+// these lanes take several cycles a register for. Each run of sixteen d, a
+// row, has a line r = base + (slope l + offset) / 64 (l = d mod 16, rounded
+// down) that meets the root at every d of the row; the first two rows take
+// 3 d. A row's three numbers are looked up by a byte shuffle, and the lines
+// are found, and checked at every d, as the program is compiled.
+struct LiftLines {
+  std::array<uint8_t, 16> bases{}, slopes{}, offsets{};
+};
+constexpr uint32_t IntegerRoot(uint32_t n) {
+  uint32_t root = 0;
+  while ((root + 1) * (root + 1) <= n) ++root;
+  return root;
+}
+constexpr LiftLines MakeLiftLines() {
+  LiftLines lines;
+  lines.bases[1] = 48;
+  lines.slopes[0] = lines.slopes[1] = 192;
+  for (uint32_t row = 2; row < 16; ++row) {
+    uint32_t roots[16] = {};
+    for (uint32_t l = 0; l < 16; ++l) roots[l] = IntegerRoot(255 * (16 * row + l));
+    bool found = false;
+    for (uint32_t base = roots[0] - 1; base <= roots[0] && !found; ++base)
+      for (uint32_t slope = 0; slope < 256 && !found; ++slope) {
+        // The offsets that keep every l of the row on its root: at least
+        // 64 (root - base) - slope l, and below 64 more.
+        int32_t least = 0, bound = 256;
+        for (uint32_t l = 0; l < 16; ++l) {
+          least = std::max(least, 64 * int32_t(roots[l] - base) - int32_t(slope * l));
+          bound = std::min(bound, 64 * int32_t(roots[l] - base + 1) - int32_t(slope * l));
+        }
+        if (least < bound) {
+          lines.bases[row] = uint8_t(base);
+          lines.slopes[row] = uint8_t(slope);
+          lines.offsets[row] = uint8_t(least);
+          found = true;
+        }
+      }
+    if (!found) throw "no line meets the roots of a row";
+  }
+  for (uint32_t d = 0; d < 256; ++d) {
+    const uint32_t row = d / 16, l = d % 16;
+    const uint32_t r = lines.bases[row] + ((lines.slopes[row] * l + lines.offsets[row]) >> 6);
+    if (r != (d < 32 ? 3 * d : IntegerRoot(255 * d))) throw "a line misses a root";
+  }
+  return lines;
+}
+constexpr LiftLines kLiftLines = MakeLiftLines();
+// The bytes of `table` at each lane's index: a row, with the high byte set
+// so that the lane's high byte comes out 0.
+inline Lanes LookUpRow(const std::array<uint8_t, 16> &table, Lanes index) {
+  const __m256i both = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.data())));
+  return (Lanes)_mm256_shuffle_epi8(both, (__m256i)index);
+}
+inline Lanes SoftLightLift(Lanes d) {
+  const Lanes row = (d >> 4) | 0x8000;
+  const Lanes along = LookUpRow(kLiftLines.slopes, row) * (d & 15) + LookUpRow(kLiftLines.offsets, row);
+  return LookUpRow(kLiftLines.bases, row) + (along >> 6) - d;
+}
 
 inline Words Zero() { return _mm256_setzero_si256(); }
 inline Words Ones() { return _mm256_set1_epi32(-1); }

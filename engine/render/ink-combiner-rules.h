@@ -15,7 +15,8 @@
 //   ChannelFloats, from a byte of each pixel to a float, NegateSaturate,
 //   and Interleave, from runs of blue, green, red and alpha bytes to pixels;
 //   kLooksUpOpaqueSoftLight, and where it is true LookUpOpaqueSoftLight, the
-//   colours of soft light between two registers of opaque pixels;
+//   colours of soft light between two registers of opaque pixels, else
+//   SoftLightLift, the lift of soft light over an opaque destination;
 //   and the word helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor,
 //   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
 //   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
@@ -461,12 +462,32 @@ struct TermSoftLight {
     return Of<false>(s, d, sa, da);
   }
 };
+// Soft light between opaque pixels, where Sa = Da = 255, by the lanes'
+// arithmetic: the darkening side Div255((2 Sc + Div255((255 - 2 Sc) Dc)) Dc),
+// and the lightening side Div255(255 Dc + (2 Sc - 255) lift) as Dc +
+// Div255((2 Sc - 255) lift), since Div255 rounds to nearest and a multiple
+// of 255 passes through it whole. The two sides share no step, so that
+// neither waits on the other, and the darkening side is told by the sign of
+// 2 Sc - 255.
+template <typename L>
+inline L OpaqueSoftLight(L s, L d) {
+  const L twice = s + s, lightening = twice - 255;
+  return Select((L)((SignedLanes)lightening >> 15), Div255((twice + Div255((255 - twice) * d)) * d),
+                d + Div255(lightening * SoftLightLift(d)));
+}
 struct ModeSoftLight : WithTerm<TermSoftLight> {
-  // Opaque pixels from the table, in the lanes that keep one.
+  // Opaque pixels from the table, in the lanes that keep one, else by
+  // OpaqueSoftLight.
   template <typename W>
     requires kLooksUpOpaqueSoftLight
   static W Opaque(W s, W d) {
     return LookUpOpaqueSoftLight(s, d);
+  }
+  template <typename W>
+    requires(!kLooksUpOpaqueSoftLight)
+  static W Opaque(W s, W d) {
+    return Or(Narrow(OpaqueSoftLight(LowHalf(s), LowHalf(d)), OpaqueSoftLight(HighHalf(s), HighHalf(d))),
+              AlphaBytes());
   }
 };
 struct ModeDifference {

@@ -400,6 +400,36 @@ TEST(InkCombinerTest, OpaqueDodgeAndBurnMatchTheIntegerQuotientForEveryByte) {
       }
 }
 
+// Soft light between opaque pixels over every pair of colour bytes, in both
+// banks and lane widths, against the formula: every byte of the destination
+// meets both sides of the rule, and the opaque bank's destinations carry
+// alphas it must not read.
+TEST(InkCombinerTest, OpaqueSoftLightMatchesTheFormulaForEveryByte) {
+  std::vector<uint32_t> sources, destinations, unread;
+  for (uint32_t s = 0; s < 256; ++s)
+    for (uint32_t d = 0; d < 256; ++d) {
+      sources.push_back(0xFF000000u | s << 16 | d << 8 | s);
+      destinations.push_back(0xFF000000u | d << 16 | s << 8 | d);
+      unread.push_back((destinations.back() & 0xFFFFFFu) | (s ^ d) << 24);
+    }
+  struct Restore {
+    ~Restore() { KrInkCombinersUseWideLanes(true); }
+  } restore;
+  const uint32_t count = uint32_t(sources.size());
+  for (int bank : {kKrInkBankAlpha, kKrInkBankOpaque})
+    for (bool wide : {false, true}) {
+      if (!KrInkCombinersUseWideLanes(wide)) continue;
+      const int entry = bank * kKrInkCount + kKrInkBlendSoftLight;
+      const std::vector<uint32_t> &before = bank == kKrInkBankOpaque ? unread : destinations;
+      std::vector<uint32_t> row = before;
+      KrInkCombiners[entry](row.data(), int32_t(4 * count), sources.data(), 4 * count, count, 1, 255);
+      for (uint32_t i = 0; i < count; ++i)
+        ASSERT_EQ(Hex(row[i]), Hex(Reference(entry, sources[i], destinations[i], 255)))
+            << EntryName(entry) << (wide ? " (wide)" : " (narrow)") << " S " << Hex(sources[i]) << " D "
+            << Hex(before[i]);
+    }
+}
+
 // The separable modes over empty destinations, in whole registers of them and
 // in registers where one destination word is not empty, in both lane widths:
 // any source word, premultiplied or not, gives what the formula gives.
