@@ -5,7 +5,7 @@
 // whose image carries no such section (a Winelib build's image has none)
 // reads the side file whole. The capsule's sections load the stacks as they
 // arrive; once they are in, the main stack becomes the default stack, hears
-// "startUp" and opens unless a script asked to quit.
+// "startUp" and opens unless a script asked to quit or "startUp" failed.
 #include <cstring>
 #include <string>
 
@@ -107,7 +107,17 @@ int32_t LoadCapsule(KrDispatch *dispatcher, const uint8_t *section, uint32_t siz
   dispatcher->resolvePendingBehaviours();
   KrTheScreen->resetCursors();
   KrPaintShapesInitialize();
-  dispatcher->sendStartUp(true);
+  bool failed;
+  dispatcher->sendStartUp(true, failed);
+  // A start-up handler that ended on an error no handler caught leaves the
+  // project half made: its main stack stays closed, so that the run ends,
+  // with the failure's exit code, once the report and the messages already
+  // sent have been delivered. An open stack, shown or not, would keep the
+  // program running with a window or without one.
+  if (failed) {
+    KrProgramNoteScriptFailure();
+    return 0;
+  }
   // A start-up handler may have asked to quit, or taken the stack down.
   if (KrQuitting == 0 && state.main_stack.isValid()) state.main_stack->open();
   return 0;

@@ -428,14 +428,15 @@ void KrDispatch::checkRelaunch() {
   if (KrTheDispatchHooks.handle_relaunch()) std::exit(0);
 }
 
-KrStack *KrDispatch::sendStartUp(bool check_relaunch) {
+KrStack *KrDispatch::sendStartUp(bool check_relaunch, bool &r_failed) {
+  r_failed = false;
   if (check_relaunch) checkRelaunch();
   KrObjectHandleOf<KrStack> stack(KrDefaultStack.getObject());
   if (!stack.isValid()) return nullptr;
   stack->setStackFlag(true, kStackFlagStartingUp);
   KrCard *card = stack->getCurrentCard();
   KrObject *target = card != nullptr ? static_cast<KrObject *>(card) : stack.getObject();
-  target->message(KrNameStartUp, nullptr, true, false, false);
+  r_failed = target->message(KrNameStartUp, nullptr, true, false, false) == kKrExecStatusError;
   if (stack.isValid()) stack->setStackFlag(false, kStackFlagStartingUp);
   return KrDefaultStack.getObject();
 }

@@ -259,8 +259,9 @@ class KrDispatch : public KrObject {
   bool hasLibraryMapping(__KrName *name);
 
   // "startUp" to the default stack's current card, after the relaunch check
-  // when asked; answers the default stack.
-  KrStack *sendStartUp(bool check_relaunch);
+  // when asked; answers the default stack, and in r_failed whether the
+  // message ended on an error that no handler caught.
+  KrStack *sendStartUp(bool check_relaunch, bool &r_failed);
   // Ends the process when another running instance takes the relaunch over.
   void checkRelaunch();
   // After the screen reloaded the standard cursors.

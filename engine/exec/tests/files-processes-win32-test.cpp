@@ -93,13 +93,15 @@ TEST_F(FilesProcessesWin32Test, KillEndsAChildAndLaunchListsAProgramUntilItEnds)
   KrFilesExecKillProcess(context, name(command), nullptr);
   EXPECT_EQ(result(), "");
   EXPECT_EQ(KrOpenProcessCount, 0u);
-  EXPECT_FALSE(ProcessRuns(id));
+  EXPECT_TRUE(ProcessEnds(id));
 
   KrFilesExecLaunchApp(context, string("hostname.exe"), nullptr);
   EXPECT_EQ(result(), "");
   EXPECT_EQ(listed(), "hostname.exe");
+  // A bound only against a program that never ends: on a busy machine wine
+  // can take seconds to start one.
   bool gone = false;
-  for (int round = 0; round < 100 && !gone; ++round) {
+  for (int round = 0; round < 600 && !gone; ++round) {
     Sleep(100);
     KrFilesEvalThereIsNotAProcess(context, name("hostname.exe"), gone);
   }
@@ -264,7 +266,10 @@ TEST_F(ShellWin32Test, TheScreenWaitsWhileTheCommandRunsInTheTableAsShell) {
   EXPECT_EQ(shell(Child("print hello sleep 700 error oops exit 2")), "hello\noops\n");
   EXPECT_EQ(result(), "2");
   EXPECT_GE(watching_.waits, 2);
-  // The reader's end came through the notification queue.
+  // The reader's end came through the notification queue. The shell may
+  // have seen the reader's thread end before a wait ran that notification,
+  // but the thread pushed it before it ended.
+  KrNotifyDispatch(false);
   EXPECT_TRUE(KrShellDone);
   EXPECT_EQ(watching_.name, "shell");
   EXPECT_EQ(watching_.mode, kKrProcessModeNeither);

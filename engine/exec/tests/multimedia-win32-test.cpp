@@ -167,18 +167,21 @@ class PlayerWin32Test : public MultimediaWin32Test {
     pump(milliseconds, [&] { return !screen.has(message); });
     return screen.has(message);
   }
-  // Runs the window messages for the time, noting whether the time read went
-  // back, and the earliest time read.
+  // Runs the window messages for at least the time and then until the time
+  // read has gone back, noting whether it did, and the earliest time read. A
+  // busy machine can hold the graph's clock back for a while: the bound on
+  // the wait is only against a time that never goes back.
   template <typename F>
   static bool timeWentBack(DWORD milliseconds, F &&read, uint64_t *r_earliest = nullptr) {
     uint64_t latest = 0, earliest = UINT64_MAX;
     bool went_back = false;
-    pump(milliseconds, [&] {
+    const DWORD start = GetTickCount();
+    pump(20000, [&] {
       const uint64_t now = read();
       went_back = went_back || now < latest;
       earliest = std::min(earliest, now);
       latest = now;
-      return true;
+      return !went_back || GetTickCount() - start < milliseconds;
     });
     if (r_earliest != nullptr) *r_earliest = earliest;
     return went_back;

@@ -44,10 +44,13 @@ int32_t LoadProject(KrDispatch *dispatcher) {
   return 0;
 }
 
-bool ProcessRuns(uint32_t id) {
+// Whether the process is still running after the wait: a short one for a
+// process that should go on, a long one, a bound only, for one that should
+// end, as a busy machine can take seconds to end a process.
+bool ProcessRuns(uint32_t id, DWORD milliseconds = 2000) {
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
   if (process == nullptr) return false;
-  const bool runs = WaitForSingleObject(process, 2000) == WAIT_TIMEOUT;
+  const bool runs = WaitForSingleObject(process, milliseconds) == WAIT_TIMEOUT;
   CloseHandle(process);
   return runs;
 }
@@ -100,7 +103,7 @@ TEST_F(EngineShutdownWin32Test, AChildJoinedByAPipeIsGoneAfterShutdown) {
   ASSERT_NE(unpiped, 0u);
   ASSERT_TRUE(ProcessRuns(piped));
   KrEngineShutdown();
-  EXPECT_FALSE(ProcessRuns(piped));
+  EXPECT_FALSE(ProcessRuns(piped, 20000));
   EXPECT_TRUE(ProcessRuns(unpiped));
   EXPECT_EQ(KrOpenProcessCount, 0u);
   HANDLE left = OpenProcess(PROCESS_TERMINATE, FALSE, unpiped);

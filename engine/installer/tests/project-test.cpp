@@ -378,6 +378,18 @@ TEST_F(ProjectTest, QuittingAtStartUpLeavesTheMainStackClosed) {
   }
 }
 
+// A start-up handler that fails leaves the main stack closed, so that no
+// stack keeps the program running, and the run's exit code says it failed.
+TEST_F(ProjectTest, AFailingStartUpLeavesTheMainStackClosedAndTheRunFailed) {
+  write("setup.exe.dat", capsule({{"script-only", "script \"Setup\"\non startUp\n  nosuchcommand\nend startUp\n"},
+                                  {"startup", kStartupScript}}));
+  ASSERT_TRUE(open()) << result();
+  EXPECT_EQ(KrDefaultStack->getOpenCount(), 0u);
+  EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
+  close();
+  KrExitCode = 0;
+}
+
 // Shutdown closes the main stack while its scripts still run, then lets go
 // of the effects still queued and of the security library.
 TEST_F(ProjectTest, ShutdownClosesTheStacksBeforeItLetsGoOfFilesAndLibraries) {

@@ -463,11 +463,34 @@ TEST_F(DispatchTest, DefaultsFontsAndLibraryMappings) {
 TEST_F(DispatchTest, StartUpGoesToTheDefaultStacksCard) {
   setScript(windowed_card, "on startUp\n  note \"started\"\nend startUp\n");
   KrDefaultStack.setObject(windowed);
-  EXPECT_EQ(root->sendStartUp(false), windowed);
+  bool failed = true;
+  EXPECT_EQ(root->sendStartUp(false, failed), windowed);
+  EXPECT_FALSE(failed);
   EXPECT_EQ(log(), "started");
   EXPECT_EQ(windowed->getStackFlags() & 0x4000000, 0u);
   KrDefaultStack.clear();
-  EXPECT_EQ(root->sendStartUp(false), nullptr);
+  EXPECT_EQ(root->sendStartUp(false, failed), nullptr);
+  EXPECT_FALSE(failed);
+}
+
+// Only an error that no handler caught is a failed start-up.
+TEST_F(DispatchTest, AStartUpFailsOnAnErrorNoHandlerCaught) {
+  const struct {
+    const char *script;
+    bool failed;
+  } kCases[] = {
+      {"on startUp\n  nosuchcommand\nend startUp\n", true},
+      {"on startUp\n  try\n    nosuchcommand\n  catch e\n  end try\nend startUp\n", false},
+  };
+  KrDefaultStack.setObject(windowed);
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.script);
+    setScript(windowed_card, c.script);
+    bool failed = !c.failed;
+    root->sendStartUp(false, failed);
+    EXPECT_EQ(failed, c.failed);
+  }
+  KrDefaultStack.clear();
 }
 
 // Cursors among the reloaded standard ones are forgotten, others kept.

@@ -14,6 +14,7 @@
 #include "engine/runtime/event-queue.h"
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/predefined-names.h"
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/system-interface-win32.h"
 #include "engine/win32/tests/button-window-win32.h"
@@ -25,6 +26,9 @@
 class KrButtonWindowTest : public KrScriptedTreeTest {
  protected:
   void openWindow(const wchar_t *class_name) {
+    // A suite that sets up its own must call the base's SetUpTestSuite too:
+    // the engine's own messages go by these names.
+    ASSERT_NE(KrNameMouseEnter, nullptr) << "the suite set up no names";
     KrTheScreen = &handle_screen;
     KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     window = KrTestCreateScreenWindow(class_name, 300, 200);

@@ -21,7 +21,12 @@ const wchar_t kClassName[] = L"KrTestComboThemeWindow";
 
 class ComboThemeWindowTest : public KrButtonWindowTest {
  protected:
-  static void SetUpTestSuite() { LoadUxThemeWithWineStyle(); }
+  // The base's names stay set up: without them every message the engine
+  // sends on its own, such as "mouseEnter", would go by a null name.
+  static void SetUpTestSuite() {
+    KrButtonWindowTest::SetUpTestSuite();
+    LoadUxThemeWithWineStyle();
+  }
   void SetUp() override {
     KrButtonWindowTest::SetUp();
     KrObjectsInstallButtonMenus();
@@ -95,6 +100,17 @@ TEST_F(ComboThemeWindowTest, WithoutTheThemeTheFieldSitsInsideTheBorder) {
   const KrRectangle inside = {int16_t(20 + border), int16_t(20 + border), uint16_t(140 - 2 * border - 26),
                               uint16_t(26 - 2 * border)};
   EXPECT_EQ(KrTestRectangleText(combo->getEntryField()->getRectangle()), KrTestRectangleText(inside));
+}
+
+// The pointer moving over the combo box, with no button down, reaches its
+// entry field and then the arrow, and does no more than note the moves.
+TEST_F(ComboThemeWindowTest, APointerMovingOverTheComboBoxOnlyMoves) {
+  showCombo({20, 20, 140, 26});
+  for (int16_t x : {40, 150}) post(WM_MOUSEMOVE, 0, MAKELPARAM(x, 32));
+  pump();
+  EXPECT_FALSE(combo->getExtraFlag(kKrButtonStateMenuOpen));
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 }  // namespace
