@@ -388,11 +388,8 @@ TEST_F(KrStackTest, TheDynamicPathGoesThroughItsCardOnceAndItsOwnStackHandlesIts
 // message does, the first time and once the call knows its path; without
 // the card nothing handles it.
 TEST_F(KrStackTest, AScriptsCallTakesTheDynamicPathThroughItsCard) {
-  KrStack *main = mainStack("Work");
-  KrStack *sub = substack(main, "Part");
-  KrStack *other = mainStack("Other");
-  KrCard *sub_card = cardOf(sub);
-  KrCard *other_card = cardOf(other);
+  KrCard *sub_card = cardOf(substack(mainStack("Work"), "Part"));
+  KrCard *other_card = cardOf(mainStack("Other"));
   setScript(other_card, "on mouseUp\n  greet\n  greet\nend mouseUp\n");
   setScript(sub_card, "on greet\n  note \"subcard\"\nend greet\n");
   KrMessagePathCard.set(sub_card);
