@@ -15,9 +15,10 @@
 
 namespace {
 
-// The call along the front scripts and the message path.
-[[gnu::noinline]] KrExecStatus SendAlongPath(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
-                                             KrParameter *arguments, KrCallPathCache **x_cache) {
+// The call along the front scripts and the message path, with the card of
+// a dynamic path, when one is set, in the path.
+KrExecStatus SendAlongPathFrom(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
+                               KrCallPathCache **x_cache) {
   const auto unhandled = [](KrExecStatus status) {
     return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
   };
@@ -31,6 +32,15 @@ namespace {
   else
     status = object->handleMessage(kind, name, arguments, object);
   if (kind == kKrScriptHandlerKindFunction && front_passed && unhandled(status)) return kKrExecStatusPass;
+  return status;
+}
+
+[[gnu::noinline]] KrExecStatus SendAlongPath(KrObject *object, KrScriptHandlerKind kind, __KrName *name,
+                                             KrParameter *arguments, KrCallPathCache **x_cache) {
+  const uint8_t path_card_active = KrMessagePathCardActive;
+  KrMessagePathCardActive = !KrMessagePathCard.isEmpty() && KrMessagePathCard.isValid();
+  const KrExecStatus status = SendAlongPathFrom(object, kind, name, arguments, x_cache);
+  KrMessagePathCardActive = path_card_active;
   return status;
 }
 
@@ -53,8 +63,10 @@ class ObjectScriptServices final : public KrScriptObjectServices {
   KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
                         KrCallPathCache **x_cache) override {
     // A call the path cache knows to start at a handler of the object's own
-    // script, with no front script to see it first, runs that handler.
-    if (KrFrontScripts == nullptr && x_cache != nullptr) {
+    // script, with no front script to see it first and no dynamic path's
+    // card in the path, runs that handler.
+    if (KrFrontScripts == nullptr && x_cache != nullptr && KrMessagePathCardActive == 0 &&
+        KrMessagePathCard.isEmpty()) {
       if (KrScriptHandler *own = KrMessagePathCache::ownHandler(object, *x_cache))
         return object->handleOwnCall(kind, name, arguments, own);
     }

@@ -236,15 +236,15 @@ uint32_t KrStringsChunkCountCallback(void *request, const KrRange *range) {
 
 KrTextChunkIterator *KrExecContext::createTextChunkIterator(__KrString *text, uint32_t chunk_type) {
   if (chunk_type == kKrChunkToken) return KrTokenChunkIterator::create(text, nullptr);
-  return KrTextChunkIteratorCreate(text, nullptr, KrChunkKindForType(chunk_type), m_line_delimiter, m_item_delimiter,
-                                   m_string_options);
+  return KrTextChunkIteratorCreate(text, nullptr, KrChunkKindForType(chunk_type), getLineDelimiter(),
+                                   getItemDelimiter(), m_string_options);
 }
 
 KrTextChunkIterator *KrExecContext::createTextChunkIteratorInRange(__KrString *text, KrRange range,
                                                                    uint32_t chunk_type) {
   if (chunk_type == kKrChunkToken) return KrTokenChunkIterator::create(text, &range);
-  return KrTextChunkIteratorCreate(text, &range, KrChunkKindForType(chunk_type), m_line_delimiter, m_item_delimiter,
-                                   m_string_options);
+  return KrTextChunkIteratorCreate(text, &range, KrChunkKindForType(chunk_type), getLineDelimiter(),
+                                   getItemDelimiter(), m_string_options);
 }
 
 bool KrExecContext::stepTextChunkIterator(KrTextChunkIterator &x_iterator) {
@@ -252,7 +252,7 @@ bool KrExecContext::stepTextChunkIterator(KrTextChunkIterator &x_iterator) {
   const KrTextChunkType kind = x_iterator.getKind();
   if (kind == kKrTextChunkTypeLine || kind == kKrTextChunkTypeItem) {
     auto &delimited = static_cast<KrDelimitedChunkIterator &>(x_iterator);
-    __KrString *delimiter = kind == kKrTextChunkTypeLine ? m_line_delimiter : m_item_delimiter;
+    __KrString *delimiter = kind == kKrTextChunkTypeLine ? getLineDelimiter() : getItemDelimiter();
     if (delimited.getDelimiter() != delimiter) delimited.setDelimiter(delimiter);
   }
   return x_iterator.next();

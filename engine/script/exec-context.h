@@ -144,21 +144,15 @@ enum KrExecOption : uint32_t {
 };
 
 // A context lives on the stack of whoever runs script, and every handler
-// call makes one, so making it must cost next to nothing: it starts with the
-// foundation's own comma, tab and line-end strings, which live as long as the
-// foundation, without taking references to them, and holds a reference only
-// to a delimiter set on it (a copy retains those once more). The object,
-// handler list, handler and behaviour use are borrowed.
+// call makes one, so making it must cost next to nothing: it starts with no
+// delimiter of its own and reads the foundation's comma, tab and line-end
+// strings, which live as long as the foundation, until one is set; it holds
+// a reference only to a delimiter set on it (a copy retains those once
+// more). The object, handler list, handler and behaviour use are borrowed.
 class KrExecContext {
  public:
   KrExecContext(KrObject *object, KrScriptHandlerList *handler_list, KrScriptHandler *handler)
-      : m_object(object),
-        m_handler_list(handler_list),
-        m_handler(handler),
-        m_item_delimiter(kKrCommaString),
-        m_column_delimiter(kKrTabString),
-        m_line_delimiter(kKrLineEndString),
-        m_row_delimiter(kKrLineEndString) {}
+      : m_object(object), m_handler_list(handler_list), m_handler(handler) {}
   KrExecContext(const KrExecContext &other);
   KrExecContext &operator=(const KrExecContext &) = delete;
   ~KrExecContext() {
@@ -194,10 +188,10 @@ class KrExecContext {
   void setHandler(KrScriptHandler *handler) { m_handler = handler; }
 
   // Delimiters: borrowed on reading; the setters retain the new string.
-  __KrString *getItemDelimiter() const { return m_item_delimiter; }
-  __KrString *getColumnDelimiter() const { return m_column_delimiter; }
-  __KrString *getLineDelimiter() const { return m_line_delimiter; }
-  __KrString *getRowDelimiter() const { return m_row_delimiter; }
+  __KrString *getItemDelimiter() const { return m_item_delimiter != nullptr ? m_item_delimiter : kKrCommaString; }
+  __KrString *getColumnDelimiter() const { return m_column_delimiter != nullptr ? m_column_delimiter : kKrTabString; }
+  __KrString *getLineDelimiter() const { return m_line_delimiter != nullptr ? m_line_delimiter : kKrLineEndString; }
+  __KrString *getRowDelimiter() const { return m_row_delimiter != nullptr ? m_row_delimiter : kKrLineEndString; }
   void setItemDelimiter(__KrString *delimiter) { setDelimiter(kItem, m_item_delimiter, delimiter); }
   void setColumnDelimiter(__KrString *delimiter) { setDelimiter(kColumn, m_column_delimiter, delimiter); }
   void setLineDelimiter(__KrString *delimiter) { setDelimiter(kLine, m_line_delimiter, delimiter); }
@@ -518,10 +512,11 @@ class KrExecContext {
   KrParentScriptUse *m_parent_script_use = nullptr;
   KrScriptHandlerList *m_handler_list;
   KrScriptHandler *m_handler;
-  __KrString *m_item_delimiter;
-  __KrString *m_column_delimiter;
-  __KrString *m_line_delimiter;
-  __KrString *m_row_delimiter;
+  // Null for the default delimiter.
+  __KrString *m_item_delimiter = nullptr;
+  __KrString *m_column_delimiter = nullptr;
+  __KrString *m_line_delimiter = nullptr;
+  __KrString *m_row_delimiter = nullptr;
   uint16_t m_number_format_width = 8;
   uint16_t m_number_format_precision = 6;
   uint16_t m_number_format_trailing = 0;

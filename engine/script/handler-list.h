@@ -61,7 +61,9 @@ class KrScriptObjectServices {
   // function that a front script passed and nothing else handled is passed.
   // A call that keeps a path cache passes its slot (the cache null for none
   // yet), which may be made or replaced; a cache changes nothing the call
-  // does. A call without a slot walks the path in full.
+  // does. A call without a slot walks the path in full. The message path
+  // card of a dynamic path, when one is set, is in the path while the call
+  // runs.
   virtual KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
                                 KrCallPathCache **x_cache) = 0;
   // The object's long id, for handler listings.

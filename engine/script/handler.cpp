@@ -501,15 +501,18 @@ bool RetryHandlerStatement(KrExecContext &context, KrScriptHandler *handler, KrS
 
 // The statement loop at the top of a handler: each statement runs at its
 // position, with the debugger's line hook and the pending engine work around
-// it. The handler's run is its one caller, where it is inlined.
+// it. The handler's run is its one caller, where it is inlined. The
+// debugger is installed at start-up and stays for the body; whether it is
+// active is asked before every statement.
 KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
-  const bool tracing = KrExecDebuggerActive();
-  if (tracing) KrTheExecDebugger->checkLine(context, handler->getHeaderLine(), 0);
+  KrExecDebugger &debugger = *KrTheExecDebugger;
+  const bool tracing = debugger.isActive();
+  if (tracing) debugger.checkLine(context, handler->getHeaderLine(), 0);
   KrExecStatus result = kKrExecStatusNormal;
   for (KrStatement *statement = handler->getStatements(); statement != nullptr; statement = statement->getNext()) {
     context.setLineAndColumn(statement->getLine(), statement->getColumn());
-    if (KrExecDebuggerActive()) {
-      KrTheExecDebugger->checkLine(context, uint16_t(statement->getLine()), statement->getColumn());
+    if (debugger.isActive()) {
+      debugger.checkLine(context, uint16_t(statement->getLine()), statement->getColumn());
       if (KrExitAllRequested) break;
     }
     const KrExecStatus status = statement->exec(context);
@@ -530,7 +533,7 @@ KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
     result = ends_normally ? kKrExecStatusNormal : status;
     break;
   }
-  if (tracing && KrExecDebuggerActive()) KrTheExecDebugger->checkLine(context, handler->getEndLine(), 0);
+  if (tracing && debugger.isActive()) debugger.checkLine(context, handler->getEndLine(), 0);
   return result;
 }
 

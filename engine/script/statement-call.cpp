@@ -22,13 +22,20 @@ const KrHandlerProviders kKrNoHandlerProviders = {
     [](__KrName *) { return false; },
     [](KrExecContext &, __KrName *, KrParameter *, KrExecStatus &) { return false; },
 };
-KrExecContext *KrCallerContext = nullptr;
 
 namespace {
 
 bool IsNotHandled(KrExecStatus status) {
   return status == kKrExecStatusNotHandled || status == kKrExecStatusNotHandledSecond;
 }
+
+// How many handler calls share one look at the abort key. Asking the screen
+// costs a good part of a small handler's call; a runaway recursion still
+// hears the key a few calls after it is pressed, as a loop does a few passes
+// after.
+constexpr uint8_t kAbortCheckCalls = 16;
+// The first call of the process looks.
+uint8_t s_calls_to_abort_check = 1;
 
 // The containers of one call's by-reference arguments: the few a call
 // mostly has live in the call's own frame, so that it allocates nothing;
@@ -167,14 +174,13 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
                                                                   KrParameter *arguments, __KrName *name,
                                                                   int16_t line, uint16_t column, bool provider,
                                                                   bool is_function, KrCallPathCache **x_path) {
-  if (KrTheScreen->checkAbortKey()) {
+  if (--s_calls_to_abort_check == 0 &&
+      (s_calls_to_abort_check = kAbortCheckCalls, KrTheScreen->checkAbortKey())) {
     setLineAndColumn(line, column);
     throwError(kKrExecErrorAbortAtCall);
     return kKrExecStatusError;
   }
   if (is_function) KrExitAllRequested = 0;
-  KrExecContext *caller = KrCallerContext;
-  KrCallerContext = this;
   // Every call puts the stack back as it found it, so the depth from before
   // is the one after, pushed or not.
   const uint16_t depth = KrExecutionContextCount;
@@ -190,14 +196,10 @@ bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScrip
     // The front scripts, then the message path of the context's object,
     // then the handler providers for their names.
     const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
-    const uint8_t path_card_active = KrMessagePathCardActive;
-    KrMessagePathCardActive = !KrMessagePathCard.isEmpty() && KrMessagePathCard.isValid();
     status = KrTheScriptObjectServices->sendCall(m_object, kind, name, arguments, x_path);
-    KrMessagePathCardActive = path_card_active;
     // A handled call is done; the rest depends on who was called.
     if (status != kKrExecStatusNormal) status = settleCall(status, arguments, name, line, column, provider, is_function);
   }
-  KrCallerContext = caller;
   KrExecutionContextCount = depth;
   if (status == kKrExecStatusExitHandler || status == kKrExecStatusPass) status = kKrExecStatusNormal;
   m_status = status;

@@ -159,8 +159,6 @@ void KrParameterListClear(KrParameter *first);
 // What the handler providers (the engine's libraries of handlers) answer:
 // whether one claims a name, and its handling of a call. Installed with the
 // providers; kKrNoHandlerProviders where no library of handlers is loaded.
-// The context that made the innermost handler call in progress.
-extern KrExecContext *KrCallerContext;
 
 struct KrHandlerProviders {
   KrHook<bool(__KrName *name)> claim;

@@ -384,6 +384,24 @@ TEST_F(KrStackTest, TheDynamicPathGoesThroughItsCardOnceAndItsOwnStackHandlesIts
   KrMessagePathCard.clear();
 }
 
+// A script's call by name takes the dynamic path through its card as a
+// message does, the first time and once the call knows its path; without
+// the card nothing handles it.
+TEST_F(KrStackTest, AScriptsCallTakesTheDynamicPathThroughItsCard) {
+  KrCard *sub_card = cardOf(substack(mainStack("Work"), "Part"));
+  KrCard *other_card = cardOf(mainStack("Other"));
+  setScript(other_card, "on mouseUp\n  greet\n  greet\nend mouseUp\n");
+  setScript(sub_card, "on greet\n  note \"subcard\"\nend greet\n");
+  KrMessagePathCard.set(sub_card);
+  EXPECT_EQ(send(other_card, "mouseUp"), kKrExecStatusNormal);
+  EXPECT_EQ(log(), "subcard subcard");
+  KrMessagePathCard.clear();
+  s_log.clear();
+  EXPECT_EQ(send(other_card, "mouseUp"), kKrExecStatusError);
+  EXPECT_EQ(log(), "");
+  KrExecErrors->clear();
+}
+
 TEST_F(KrStackTest, StacksThatMayNotGoSayWhyWithTheirLongName) {
   KrStack *home = mainStack("Home");
   KrStack *main = mainStack("Work");

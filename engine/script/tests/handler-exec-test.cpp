@@ -2,6 +2,7 @@
 // control structure with its statuses, handlers calling handlers, and the
 // errors that no handler catches, with their numbers, lines and columns.
 #include "engine/script/debug.h"
+#include "engine/runtime/display.h"
 #include "engine/runtime/program.h"
 #include "engine/script/tests/handler-fixture.h"
 
@@ -360,6 +361,36 @@ TEST_F(HandlerExecTest, DeepRecursionStopsWithError2AndCallsPastTheContextStackS
   EXPECT_EQ(KrExecutionContextCount, 0);
   KrStackBase = saved_base;
   KrRecursionLimit = saved_limit;
+}
+
+// Answers the abort key pressed from its fourth look on.
+class AbortingScreen final : public KrScreen {
+ public:
+  bool checkAbortKey() override { return ++looks > 3; }
+  int looks = 0;
+};
+
+// Calls share their looks at the abort key, and a recursion that never
+// ends, with no loop in it to look, still stops at a call a few calls after
+// the key is pressed, long before the recursion guard would stop it.
+TEST_F(HandlerExecTest, TheAbortKeyStopsARunawayRecursionAtACall) {
+  ASSERT_TRUE(compile("function endless n\n  return endless(n + 1)\nend endless"));
+  char base;
+  void *const saved_base = KrStackBase;
+  const uint32_t saved_limit = KrRecursionLimit;
+  KrStackBase = &base;
+  KrRecursionLimit = 4000000;
+  KrScreen *const saved_screen = KrTheScreen.get();
+  AbortingScreen screen;
+  KrTheScreen = &screen;
+  EXPECT_EQ(call("endless", {"1"}, true), kKrExecStatusError);
+  KrTheScreen = saved_screen;
+  KrStackBase = saved_base;
+  KrRecursionLimit = saved_limit;
+  const std::string trace = execErrors();
+  EXPECT_EQ(trace.substr(0, 9), "240,2,10\n") << trace.substr(0, 200);
+  EXPECT_EQ(screen.looks, 4);
+  EXPECT_EQ(KrExecutionContextCount, 0);
 }
 
 // Follows the scripts: the lines it was asked about and the errors it was
