@@ -90,12 +90,23 @@ class NativeLayerWindowTest : public KrLayerTest {
   KrControl *host(KrRectangle rectangle, HWND &r_view) {
     KrControl *control = add<HostingControl>(rectangle);
     control->open();
-    r_view = CreateWindowExW(0, L"KrTestNativeView", L"View", WS_CHILD, 0, 0, 10, 10, window, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-    EXPECT_NE(r_view, nullptr);
-    views.push_back(r_view);
-    EXPECT_TRUE(control->setNativeLayer(r_view));
+    r_view = hostView(control);
     return control;
+  }
+  // A new view of the test's class, hosted by the control.
+  HWND hostView(KrControl *control) {
+    HWND view = CreateWindowExW(0, L"KrTestNativeView", L"View", WS_CHILD, 0, 0, 10, 10, window, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    EXPECT_NE(view, nullptr);
+    views.push_back(view);
+    EXPECT_TRUE(control->setNativeLayer(view));
+    return view;
+  }
+  // The container the group hosts its children's views in, null for none.
+  static HWND containerOf(KrGroup *group) {
+    void *view = nullptr;
+    KrNativeLayer *layer = group->getNativeLayer();
+    return layer != nullptr && layer->getNativeView(view) ? static_cast<HWND>(view) : nullptr;
   }
   // A window's rectangle in its parent's client area.
   static RECT placeOf(HWND child) {
@@ -151,16 +162,11 @@ TEST_F(NativeLayerWindowTest, InsideAGroupTheViewLivesInTheGroupsContainerAndIsC
   group->setRectangle({8, 4, 40, 30});
   ASSERT_EQ(child->getRectangle().x, 14);
   child->open();
-  HWND view = CreateWindowExW(0, L"KrTestNativeView", L"View", WS_CHILD, 0, 0, 10, 10, window, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND view = hostView(child);
   ASSERT_NE(view, nullptr);
-  views.push_back(view);
-  ASSERT_TRUE(child->setNativeLayer(view));
   // The group's view is a container made for it, hosted as any view is.
-  void *group_view = nullptr;
-  ASSERT_NE(group->getNativeLayer(), nullptr);
-  ASSERT_TRUE(group->getNativeLayer()->getNativeView(group_view));
-  HWND group_container = static_cast<HWND>(group_view);
+  HWND group_container = containerOf(group);
+  ASSERT_NE(group_container, nullptr);
   HWND container = GetParent(view);
   EXPECT_EQ(GetParent(container), group_container);
   EXPECT_EQ(GetParent(GetParent(group_container)), window);
@@ -224,15 +230,10 @@ TEST_F(NativeLayerWindowTest, AViewHostedBeforeItsGroupHadAContainerMovesIntoIt)
   group->appendControl(second);
   group->setRectangle({8, 4, 40, 30});
   second->open();
-  HWND second_view = CreateWindowExW(0, L"KrTestNativeView", L"View", WS_CHILD, 0, 0, 10, 10, window, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
+  HWND second_view = hostView(second);
   ASSERT_NE(second_view, nullptr);
-  views.push_back(second_view);
-  ASSERT_TRUE(second->setNativeLayer(second_view));
-  void *group_view = nullptr;
-  ASSERT_NE(group->getNativeLayer(), nullptr);
-  ASSERT_TRUE(group->getNativeLayer()->getNativeView(group_view));
-  HWND group_container = static_cast<HWND>(group_view);
+  HWND group_container = containerOf(group);
+  ASSERT_NE(group_container, nullptr);
   EXPECT_EQ(GetParent(GetParent(second_view)), group_container);
   EXPECT_EQ(GetParent(GetParent(first_view)), group_container);
   EXPECT_EQ(text(placeOf(GetParent(first_view))), "6,6 20x12");
