@@ -3,6 +3,7 @@
 // fonts, behaviours, references at deletion, selection handles, and drags
 // that start over a child.
 #include "engine/objects/group.h"
+#include "engine/objects/native-layer.h"
 #include "engine/objects/stack-menu.h"
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/display.h"
@@ -54,6 +55,18 @@ bool KrGroup::createNativeContainer() {
     return false;
   }
   m_native_container = container;
+  // A child whose view was hosted before the group had a container (it was
+  // grouped with its view, or the container could not be made then) sits
+  // straight in the stack's window, under the container that now covers the
+  // group: it moves into the container, as a later child's view does.
+  forEachChild([container](KrControl *child) {
+    KrNativeLayer *layer = child->getNativeLayer();
+    if (layer == nullptr || layer->getParentView() != nullptr) return;
+    const bool attached = layer->isAttached();
+    layer->onDetach();
+    layer->setParentView(container);
+    if (attached) layer->onAttach();
+  });
   return true;
 }
 

@@ -649,7 +649,7 @@ void KrPlayersAttachNativeLayers(KrStack *stack) {
   if (stack != nullptr) ForEachPlayerOf(stack, [](KrPlayer *player) { player->attachNativeView(); });
 }
 
-void KrPlayersDetachNativeLayers(KrStack *stack) {
+void KrPlayersDetachFromStack(KrStack *stack) {
   if (stack != nullptr) ForEachPlayerOf(stack, [](KrPlayer *player) { player->detachNativeView(); });
 }
 

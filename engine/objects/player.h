@@ -269,7 +269,9 @@ void KrPlayersStopOnStack(KrStack *stack);
 void KrPlayersCloseOnStack(KrStack *stack);
 void KrPlayersSyncBuffering(KrStack *stack, bool offscreen_target);
 void KrPlayersAttachNativeLayers(KrStack *stack);
-void KrPlayersDetachNativeLayers(KrStack *stack);
+// Every player shown on the stack lets its view go from the window, before
+// the window goes.
+void KrPlayersDetachFromStack(KrStack *stack);
 KrPlayer *KrPlayersFindByName(__KrString *name);
 KrPlayer *KrPlayersFindById(uint32_t id);
 

@@ -749,11 +749,15 @@ bool KrStack::ensureWindow() {
 
 void KrStack::destroyWindow() {
   if (m_window == nullptr) return;
-  // The players' views live in the window: they leave it before it goes.
-  KrPlayersDetachNativeLayers(this);
+  // The players' views live in the window: they leave it before it goes,
+  // sending no script a message on the way.
+  const uint8_t locked = KrLockMessages;
+  KrLockMessages = 1;
+  KrPlayersDetachFromStack(this);
   detachNativeLayer();
   KrTheScreen->destroyWindow(m_window);
   m_window = nullptr;
+  KrLockMessages = locked;
 }
 
 void KrStack::showWindow(bool popup) {
@@ -790,7 +794,7 @@ void KrStack::reopenWindow() {
 bool KrStack::takeOverWindow(KrStack *other) {
   KrObjectHandleOf<KrStack> self(this);
   KrObjectHandleOf<KrStack> held(other);
-  KrPlayersDetachNativeLayers(other);
+  KrPlayersDetachFromStack(other);
   other->detachNativeLayer();
   if (KrCard *card = other->shownCard()) {
     KrObjectHandleOf<KrCard> each(card);

@@ -3,6 +3,7 @@
 // object's rectangle its viewport lets through, and the view sits inside it
 // at its full size, shifted by the part cut away, so that the container
 // clips it. The view's pixels are fetched by asking it to print itself.
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "graphics/context.h"
 // The Windows headers come after the engine's, whose names they would take.
 #include "engine/win32/native-layer-win32.h"
+#include "engine/win32/stack-window-win32.h"
 
 namespace {
 
@@ -29,7 +31,46 @@ bool RegisterContainerClass() {
   return registered;
 }
 
-HWND StackWindowOf(KrObject *object) { return static_cast<HWND>(object->getStackWindow()); }
+HWND StackWindowOf(KrObject *object) { return KrWin32DrawableHandle(object->getStackWindow()); }
+
+bool IsContainer(HWND window) {
+  wchar_t name[std::size(kContainerClass) + 1] = L"";
+  return window != nullptr && GetClassNameW(window, name, int(std::size(name))) != 0 &&
+         lstrcmpW(name, kContainerClass) == 0;
+}
+
+// What a window covers of itself: a view all of it, a container what its
+// shown children cover; null when a region cannot be made.
+HRGN CoverageOf(HWND window, bool is_container) {
+  RECT bounds;
+  GetWindowRect(window, &bounds);
+  if (!is_container) return CreateRectRgn(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  for (HWND child = GetWindow(window, GW_CHILD); shape != nullptr && child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) == 0) continue;
+    HRGN part = CoverageOf(child, IsContainer(child));
+    if (part == nullptr) continue;
+    RECT place;
+    GetWindowRect(child, &place);
+    OffsetRgn(part, place.left - bounds.left, place.top - bounds.top);
+    CombineRgn(shape, shape, part, RGN_OR);
+    DeleteObject(part);
+  }
+  return shape;
+}
+
+// A container covers only what its shown children do: a group's container
+// spans the whole group, and the stack's window, which clips its children,
+// would draw nothing of the group under it. Each container from this one up
+// to the stack's window is shaped again.
+void ShapeContainersFrom(HWND container) {
+  for (; IsContainer(container); container = GetParent(container)) {
+    HRGN shape = CoverageOf(container, true);
+    // The window owns the region from here on.
+    if (shape != nullptr && SetWindowRgn(container, shape, TRUE) == 0) DeleteObject(shape);
+  }
+}
 
 class KrWin32NativeLayer final : public KrNativeLayer {
  public:
@@ -66,9 +107,11 @@ void KrWin32NativeLayer::destroy() {
   if (m_container != nullptr) {
     ShowWindow(m_view, SW_HIDE);
     ShowWindow(m_container, SW_HIDE);
+    HWND parent = GetParent(m_container);
     SetParent(m_view, nullptr);
     SetParent(m_container, nullptr);
     DestroyWindow(m_container);
+    ShapeContainersFrom(parent);
     m_container = nullptr;
   }
   dropBitmap();
@@ -92,8 +135,10 @@ void KrWin32NativeLayer::doAttach() {
 void KrWin32NativeLayer::doDetach() {
   if (m_container == nullptr) return;
   doSetVisible(false);
+  HWND parent = GetParent(m_container);
   SetParent(m_view, nullptr);
   SetParent(m_container, nullptr);
+  ShapeContainersFrom(parent);
 }
 
 void KrWin32NativeLayer::doSetVisible(bool visible) {
@@ -101,6 +146,7 @@ void KrWin32NativeLayer::doSetVisible(bool visible) {
   const int command = visible ? SW_SHOWNA : SW_HIDE;
   ShowWindow(m_view, command);
   ShowWindow(m_container, command);
+  ShapeContainersFrom(m_container);
 }
 
 void KrWin32NativeLayer::relayout() {
@@ -123,6 +169,7 @@ void KrWin32NativeLayer::relayout() {
   const BOOL repaint = shouldShowLayer();
   MoveWindow(m_container, clip.x - origin_x, clip.y - origin_y, clip.width, clip.height, repaint);
   MoveWindow(m_view, view.x - clip.x, view.y - clip.y, view.width, view.height, repaint);
+  ShapeContainersFrom(m_container);
 }
 
 void KrWin32NativeLayer::dropBitmap() {

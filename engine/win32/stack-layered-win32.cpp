@@ -194,7 +194,7 @@ void KrWin32StackUpdateLayered(HWND window, const KrGRegion *region,
 }
 
 void KrWin32Screen::setWindowOpacity(KrWindow window, uint8_t opacity) {
-  HWND handle = static_cast<HWND>(window);
+  HWND handle = KrWin32DrawableHandle(window);
   KrWin32StackWindow *record = KrWin32StackWindowOf(handle);
   if (record == nullptr) return;
   KrWin32StackUpdateWindowLayering(handle, record->stack, opacity);

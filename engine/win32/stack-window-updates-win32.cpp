@@ -15,7 +15,7 @@ namespace {
 
 void UpdateWindowWithCallback(KrStack *stack, const KrGRegion *region,
                               void (*callback)(KrStackSurface *surface, void *context), void *context) {
-  HWND window = static_cast<HWND>(stack->getWindow());
+  HWND window = KrWin32DrawableHandle(stack->getWindow());
   if (KrWin32StackWindowOf(window) == nullptr || region == nullptr || KrGRegionIsEmpty(region)) return;
   if (KrWin32StackIsPresentedLayered(stack)) {
     KrWin32StackUpdateLayered(window, region, callback, context);

@@ -57,8 +57,6 @@ constexpr DWORD kInkOperations[16] = {0x42,     0x8800C6, 0x440328, 0xCC0020, 0x
                                       0x660046, 0xEE0086, 0x1100A6, 0x990066, 0x550009, 0xDD0228,
                                       0x330008, 0xBB0226, 0x7700E6, 0xFF0062};
 
-HWND Handle(KrWindow window) { return static_cast<HWND>(window); }
-
 bool IsModal(uint32_t mode) { return mode == kKrStackModeModal || mode == kKrStackModeSheet; }
 
 bool DecoratedWithoutTitle(KrStack *stack) {
@@ -113,7 +111,7 @@ void SetWindowGeometry(HWND window, KrStack *stack, KrRectangle rectangle) {
 }
 
 bool IsShownStack(KrStack *stack) {
-  HWND window = Handle(stack->getWindowIfOpen());
+  HWND window = KrWin32DrawableHandle(stack->getWindowIfOpen());
   return window != nullptr && IsWindowVisible(window);
 }
 
@@ -314,7 +312,7 @@ bool KrWin32Screen::createWindow(KrObject *object, KrRectangle rectangle, bool p
 // handed to another stack): the window is restyled to them, its client
 // area kept.
 void KrWin32Screen::syncWindow(KrWindow window, KrObject *object) {
-  HWND handle = Handle(window);
+  HWND handle = KrWin32DrawableHandle(window);
   KrWin32StackWindow *record = KrWin32StackWindowOf(handle);
   if (record == nullptr || object == nullptr) return;
   auto *stack = static_cast<KrStack *>(object);
@@ -348,13 +346,13 @@ void KrWin32Screen::syncWindow(KrWindow window, KrObject *object) {
 void KrWin32Screen::releaseWindowRegistrations(KrWindow) {}
 
 void KrWin32Screen::setWindowRect(KrWindow window, KrRectangle rectangle) {
-  HWND handle = Handle(window);
+  HWND handle = KrWin32DrawableHandle(window);
   if (KrWin32StackWindowOf(handle) == nullptr) return;
   SetWindowGeometry(handle, KrWin32StackOfWindow(handle), rectangle);
 }
 
 bool KrWin32Screen::getWindowGeometry(KrWindow window, KrRectangle &r_rectangle) {
-  HWND handle = Handle(window);
+  HWND handle = KrWin32DrawableHandle(window);
   RECT client;
   if (handle == nullptr || !GetClientRect(handle, &client)) return false;
   POINT origin = {0, 0};
@@ -365,7 +363,7 @@ bool KrWin32Screen::getWindowGeometry(KrWindow window, KrRectangle &r_rectangle)
 }
 
 void KrWin32Screen::openWindow(KrWindow window, bool no_activate) {
-  HWND handle = Handle(window);
+  HWND handle = KrWin32DrawableHandle(window);
   KrStack *stack = KrWin32StackOfWindow(handle);
   if (stack == nullptr) return;
   // Stack windows of an embedded engine are the host's own dialogs.
@@ -391,7 +389,7 @@ void KrWin32Screen::openWindow(KrWindow window, bool no_activate) {
 // the stack that comes next in the same step as it hides, so that no other
 // program's window comes forward in between.
 void KrWin32Screen::closeWindow(KrWindow window) {
-  HWND handle = Handle(window);
+  HWND handle = KrWin32DrawableHandle(window);
   KrStack *stack = KrWin32StackOfWindow(handle);
   if (stack == nullptr) return;
   if (m_host_window_provider != nullptr && IsWindowVisible(handle) && m_host_disabled_count > 0 &&
@@ -405,7 +403,7 @@ void KrWin32Screen::closeWindow(KrWindow window) {
   }
   KrStack *next = NextAfterModal(stack);
   KrOpenStacks.enableWindowsForModal(stack, true);
-  HWND next_window = next != nullptr ? Handle(next->getWindowIfOpen()) : nullptr;
+  HWND next_window = next != nullptr ? KrWin32DrawableHandle(next->getWindowIfOpen()) : nullptr;
   if (next_window != nullptr && GetActiveWindow() == handle) {
     HWND previous = GetWindow(handle, GW_HWNDPREV);
     if (HDWP batch = BeginDeferWindowPos(2)) {
@@ -423,7 +421,7 @@ void KrWin32Screen::closeWindow(KrWindow window) {
 // Only a window the screen made for a stack is destroyed: a window handed
 // to a stack from elsewhere stays its maker's.
 void KrWin32Screen::destroyWindow(KrWindow window) {
-  HWND handle = Handle(window);
+  HWND handle = KrWin32DrawableHandle(window);
   KrWin32StackWindow *record = KrWin32StackWindowOf(handle);
   if (record == nullptr) return;
   KrWin32StackFreeLayeredBitmap(*record);
@@ -434,15 +432,15 @@ void KrWin32Screen::destroyWindow(KrWindow window) {
 }
 
 void KrWin32Screen::raiseWindow(KrWindow window) {
-  if (window != nullptr) SetWindowPos(Handle(window), HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+  if (window != nullptr) SetWindowPos(KrWin32DrawableHandle(window), HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void KrWin32Screen::iconifyWindow(KrWindow window) {
-  if (window != nullptr) ShowWindow(Handle(window), SW_MINIMIZE);
+  if (window != nullptr) ShowWindow(KrWin32DrawableHandle(window), SW_MINIMIZE);
 }
 
 void KrWin32Screen::uniconifyWindow(KrWindow window) {
-  if (window != nullptr) ShowWindow(Handle(window), SW_RESTORE);
+  if (window != nullptr) ShowWindow(KrWin32DrawableHandle(window), SW_RESTORE);
 }
 
 // A title that reads right to left starts with the right-to-left
@@ -455,13 +453,13 @@ void KrWin32Screen::setWindowTitle(KrWindow window, __KrString *title) {
   }
   std::u16string shown = KrStringResolvesLeftToRight(title) ? u"" : u"\u202B";
   shown += text.get();
-  SetWindowTextW(Handle(window), Wide(shown.c_str()));
+  SetWindowTextW(KrWin32DrawableHandle(window), Wide(shown.c_str()));
 }
 
 void KrWin32Screen::flush() { GdiFlush(); }
 
 void KrWin32Screen::setInputFocus(KrWindow window) {
-  if (window != nullptr) SetFocus(Handle(window));
+  if (window != nullptr) SetFocus(KrWin32DrawableHandle(window));
 }
 
 // Window handles fit in 32 bits; as the system does, an id widens to a
@@ -481,7 +479,7 @@ bool KrWin32Screen::getNativeWindowHandle(KrWindow window, void *&r_handle) {
 uint32_t KrWin32Screen::getRootWindow() { return windowToId(GetDesktopWindow()); }
 
 void KrWin32Screen::enableWindow(KrWindow window, bool enable) {
-  if (window != nullptr) KrWin32EnableStackWindow(Handle(window), enable);
+  if (window != nullptr) KrWin32EnableStackWindow(KrWin32DrawableHandle(window), enable);
 }
 
 // The modal wait sleeps in the screen's wait: it is woken to see that its
@@ -491,14 +489,14 @@ void KrWin32Screen::windowClosed(KrWindow, bool modal) {
 }
 
 void KrWin32Screen::activateWindow(KrWindow window) {
-  if (window != nullptr && IsWindowVisible(Handle(window))) SetForegroundWindow(Handle(window));
+  if (window != nullptr && IsWindowVisible(KrWin32DrawableHandle(window))) SetForegroundWindow(KrWin32DrawableHandle(window));
 }
 
 // Drawn at once: the paint message renders the region, or the layered
 // bitmap is drawn and shown. Without memory for the region the whole
 // window is drawn again.
 void KrWin32Screen::invalidateWindowRegion(KrWindow window, const KrGRegion *region) {
-  HWND handle = Handle(window);
+  HWND handle = KrWin32DrawableHandle(window);
   KrStack *stack = KrWin32StackOfWindow(handle);
   if (stack == nullptr || region == nullptr || KrGRegionIsEmpty(region)) return;
   if (KrWin32StackIsPresentedLayered(stack)) {
@@ -521,8 +519,8 @@ void KrWin32Screen::setCopyAreaInvalidates(bool invalidates) { m_copy_area_inval
 void KrWin32Screen::copyArea(KrWindow source, KrWindow destination, int16_t source_x, int16_t source_y,
                              uint16_t width, uint16_t height, int16_t destination_x, int16_t destination_y,
                              uint32_t ink) {
-  HWND from = Handle(source);
-  HWND to = Handle(destination);
+  HWND from = KrWin32DrawableHandle(source);
+  HWND to = KrWin32DrawableHandle(destination);
   if (from == nullptr || to == nullptr || ink >= std::size(kInkOperations)) return;
   if (from == to) {
     const RECT area = {source_x, source_y, LONG(source_x) + width, LONG(source_y) + height};
@@ -564,7 +562,7 @@ void KrWin32ScreenRestack(HWND window, WINDOWPOS &x_position) {
   constexpr UINT kPlace = SWP_NOSENDCHANGING | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE;
   uint32_t position = 1;
   for (KrStack *each; (each = KrOpenStacks.getStackAt(position)) != nullptr && each != stack; ++position) {
-    HWND other = Handle(each->getWindowIfOpen());
+    HWND other = KrWin32DrawableHandle(each->getWindowIfOpen());
     if (other == nullptr || each->isIconic() || !IsWindowVisible(other) ||
         (GetWindowLongW(other, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0)
       continue;
@@ -578,7 +576,7 @@ void KrWin32ScreenRestack(HWND window, WINDOWPOS &x_position) {
     return;
   }
   for (KrStack *each; (each = KrOpenStacks.getStackAt(position)) != nullptr; ++position) {
-    HWND other = Handle(each->getWindowIfOpen());
+    HWND other = KrWin32DrawableHandle(each->getWindowIfOpen());
     if (other == nullptr || each->isIconic() || !IsWindowVisible(other)) continue;
     const UINT activation = other == window ? (flags & SWP_NOACTIVATE) : SWP_NOACTIVATE;
     SetWindowPos(other, after, 0, 0, 0, 0,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/runtime/display.h"
 #include "engine/runtime/geometry.h"
 #include "engine/win32/region-win32.h"
 
@@ -33,6 +34,11 @@ struct KrWin32StackWindow {
   // The drop target registered for the window, null when none could be.
   KrWin32DropTarget *drop_target;
 };
+
+// A window the Windows screen hands the engine is the system's window handle
+// itself: no offscreen bitmap is handed out as a window, and an id turns
+// into a window and back with no record to own.
+inline HWND KrWin32DrawableHandle(KrWindow window) { return static_cast<HWND>(window); }
 
 // The record of a stack window; null for any other window.
 KrWin32StackWindow *KrWin32StackWindowOf(HWND window);

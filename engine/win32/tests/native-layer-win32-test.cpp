@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,12 +90,23 @@ class NativeLayerWindowTest : public KrLayerTest {
   KrControl *host(KrRectangle rectangle, HWND &r_view) {
     KrControl *control = add<HostingControl>(rectangle);
     control->open();
-    r_view = CreateWindowExW(0, L"KrTestNativeView", L"View", WS_CHILD, 0, 0, 10, 10, window, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
-    EXPECT_NE(r_view, nullptr);
-    views.push_back(r_view);
-    EXPECT_TRUE(control->setNativeLayer(r_view));
+    r_view = hostView(control);
     return control;
+  }
+  // A new view of the test's class, hosted by the control.
+  HWND hostView(KrControl *control) {
+    HWND view = CreateWindowExW(0, L"KrTestNativeView", L"View", WS_CHILD, 0, 0, 10, 10, window, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    EXPECT_NE(view, nullptr);
+    views.push_back(view);
+    EXPECT_TRUE(control->setNativeLayer(view));
+    return view;
+  }
+  // The container the group hosts its children's views in, null for none.
+  static HWND containerOf(KrGroup *group) {
+    void *view = nullptr;
+    KrNativeLayer *layer = group->getNativeLayer();
+    return layer != nullptr && layer->getNativeView(view) ? static_cast<HWND>(view) : nullptr;
   }
   // A window's rectangle in its parent's client area.
   static RECT placeOf(HWND child) {
@@ -150,16 +162,11 @@ TEST_F(NativeLayerWindowTest, InsideAGroupTheViewLivesInTheGroupsContainerAndIsC
   group->setRectangle({8, 4, 40, 30});
   ASSERT_EQ(child->getRectangle().x, 14);
   child->open();
-  HWND view = CreateWindowExW(0, L"KrTestNativeView", L"View", WS_CHILD, 0, 0, 10, 10, window, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND view = hostView(child);
   ASSERT_NE(view, nullptr);
-  views.push_back(view);
-  ASSERT_TRUE(child->setNativeLayer(view));
   // The group's view is a container made for it, hosted as any view is.
-  void *group_view = nullptr;
-  ASSERT_NE(group->getNativeLayer(), nullptr);
-  ASSERT_TRUE(group->getNativeLayer()->getNativeView(group_view));
-  HWND group_container = static_cast<HWND>(group_view);
+  HWND group_container = containerOf(group);
+  ASSERT_NE(group_container, nullptr);
   HWND container = GetParent(view);
   EXPECT_EQ(GetParent(container), group_container);
   EXPECT_EQ(GetParent(GetParent(group_container)), window);
@@ -199,6 +206,50 @@ TEST_F(NativeLayerWindowTest, InsideAGroupTheViewLivesInTheGroupsContainerAndIsC
   stack->toolChanged(kKrToolButton);
   EXPECT_FALSE(IsWindowVisible(view));
   ASSERT_TRUE(child->setNativeLayer(nullptr));
+}
+
+// A control grouped with its view: its view came before the group had a
+// container, and moves into the one a second child's view gives the group,
+// which would otherwise cover it.
+TEST_F(NativeLayerWindowTest, AViewHostedBeforeItsGroupHadAContainerMovesIntoIt) {
+  HWND first_view;
+  KrControl *first = host({14, 10, 20, 12}, first_view);
+  KrPaintedGroup *group = addGroup({8, 4, 40, 30});
+  group->open();
+  // Off the card and into the group, as grouping moves it.
+  card->removeControl(first, true);
+  stack->removeControl(first);
+  controls.erase(std::find(controls.begin(), controls.end(), first));
+  group->appendControl(first);
+  group->setRectangle({8, 4, 40, 30});
+  ASSERT_EQ(group->getNativeLayer(), nullptr);
+  EXPECT_EQ(GetParent(GetParent(first_view)), window);
+  auto *second = new HostingControl(&alive);
+  second->setRectangle({30, 24, 10, 6});
+  second->setId(stack->newObjectId());
+  group->appendControl(second);
+  group->setRectangle({8, 4, 40, 30});
+  second->open();
+  HWND second_view = hostView(second);
+  ASSERT_NE(second_view, nullptr);
+  HWND group_container = containerOf(group);
+  ASSERT_NE(group_container, nullptr);
+  EXPECT_EQ(GetParent(GetParent(second_view)), group_container);
+  EXPECT_EQ(GetParent(GetParent(first_view)), group_container);
+  EXPECT_EQ(text(placeOf(GetParent(first_view))), "6,6 20x12");
+  EXPECT_TRUE(IsWindowVisible(first_view));
+  std::vector<uint32_t> drawn = paintedWindow();
+  const auto at = [&](int32_t x, int32_t y) { return drawn[size_t(y) * kWidth + x]; };
+  EXPECT_EQ(at(16, 12), kViewRgb) << "the first view, not covered by the group's container";
+  EXPECT_EQ(at(32, 12), kViewRgb);
+  // It goes with the group, inside it.
+  group->setRectangle({2, 2, 40, 30});
+  drawn = paintedWindow();
+  EXPECT_EQ(at(10, 10), kViewRgb);
+  EXPECT_EQ(at(16, 12), kViewRgb);
+  EXPECT_EQ(at(30, 10), kCardRgb) << "where the first view was before the move";
+  ASSERT_TRUE(first->setNativeLayer(nullptr));
+  ASSERT_TRUE(second->setNativeLayer(nullptr));
 }
 
 TEST_F(NativeLayerWindowTest, AViewportSmallerThanTheObjectClipsTheViewWhichKeepsItsSize) {

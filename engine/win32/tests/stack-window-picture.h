@@ -8,10 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/win32/screen-win32.h"
 #include "engine/win32/stack-paint-win32.h"
+#include "engine/win32/stack-window-win32.h"
 #include "engine/win32/tests/window-reference-win32.h"
 
 inline KrStack *KrTestShownStack = nullptr;
+
+// In front of the screen's procedure for a stack window of the screen: the
+// paint of a stack that no dispatcher knows here.
+inline LRESULT CALLBACK KrTestStackWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    if (KrStack *stack = KrWin32StackOfWindow(window)) {
+      KrWin32PaintStackWindow(window, stack);
+      return 0;
+    }
+  }
+  return KrWin32ScreenWindowProc(window, message, wparam, lparam);
+}
 
 inline LRESULT CALLBACK KrTestStackPictureProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_PAINT || KrTestShownStack == nullptr) return DefWindowProcW(window, message, wparam, lparam);

@@ -25,21 +25,10 @@
 #include "engine/win32/screen-win32.h"
 #include "engine/win32/stack-paint-win32.h"
 #include "engine/win32/stack-window-win32.h"
+#include "engine/win32/tests/stack-window-picture.h"
 #include "engine/win32/system-interface-win32.h"
 
 namespace {
-
-// In front of the screen's procedure: the paint of a stack that no
-// dispatcher knows here.
-LRESULT CALLBACK StackWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    if (KrStack *stack = KrWin32StackOfWindow(window)) {
-      KrWin32PaintStackWindow(window, stack);
-      return 0;
-    }
-  }
-  return KrWin32ScreenWindowProc(window, message, wparam, lparam);
-}
 
 uint32_t Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
 
@@ -138,7 +127,7 @@ class StackWindowTest : public KrLayerTest {
   static HWND windowOf(KrStack *opened) { return static_cast<HWND>(opened->getWindow()); }
   static void open(KrStack *opening, uint32_t mode, KrStack *owner = nullptr) {
     opening->openWindow(opening->getRectangle(), mode, owner, 0, 0);
-    if (HWND window = windowOf(opening)) SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(StackWindowProc));
+    if (HWND window = windowOf(opening)) SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(KrTestStackWindowProc));
     Pump();
   }
   // The whole window painted now.
