@@ -76,13 +76,12 @@ KrVarRef::KrVarRef(KrVariable *variable, uint16_t index) : m_variable(variable),
 
 KrVarRef::KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index, bool by_value)
     : m_handler(handler),
-      m_activation(handler != nullptr ? handler->getActivation() : nullptr),
       m_index(index),
       m_kind(kind),
       m_access(handler == nullptr                 ? kAccessResolved
                : kind == kKrVarRefKindVariable    ? kAccessLocal
                : by_value                         ? kAccessValue
-                                                  : kAccessResolved) {
+                                                  : kAccessReference) {
   m_is_var_ref = 1;
 }
 

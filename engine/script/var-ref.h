@@ -12,10 +12,13 @@ enum KrVarRefKind : uint8_t {
   kKrVarRefKindParameter = 1,  // the container bound to the handler's parameter number index
 };
 
-// The variables of a handler's innermost running activation, kept by the
-// handler (a recursive call sets the outer one aside until it returns), in
-// which its variable references find their locals and parameters by index.
+// The variables of one running activation of a handler: a flat frame on the
+// machine stack of the handler's run, which the run's context points to and
+// in which the handler's variable references find their locals and
+// parameters by index. The handler knows its innermost one for those who
+// reach it without a context.
 struct KrActivation {
+  KrScriptHandler *handler = nullptr;
   KrContainer **containers = nullptr;
   // Which of the containers the activation made (by-value parameters).
   uint8_t *owned = nullptr;
@@ -51,16 +54,19 @@ extern KrVarRefFrames *KrTheVarRefFrames;
 // The handlers' own frames, the default of KrTheVarRefFrames.
 extern KrVarRefFrames *const KrHandlerVarRefFrames;
 
-// Where a handler's local lives: its number in the handler's activation,
-// which a node naming it holds directly, one load nearer the value.
+// Where a handler's local lives: its number in the activation that the
+// context of the handler's run points to.
 struct KrLocalSlot {
-  KrActivation *activation = nullptr;
-  uint16_t index = 0;
+  // No local's number: the slot of a node that names none.
+  static constexpr uint16_t kNone = UINT16_MAX;
+  uint16_t index = kNone;
+  bool isSet() const { return index != kNone; }
   // The local once the running activation has reached it; null before, when
   // the rules of resolution say where it is.
-  KrVariable *findReached() const {
-    if (index >= activation->local_count) return nullptr;
-    KrVariable *local = activation->locals[index];
+  KrVariable *findReached(const KrExecContext &context) const {
+    const KrActivation *frame = context.getFrame();
+    if (index >= frame->local_count) return nullptr;
+    KrVariable *local = frame->locals[index];
     return local->name != nullptr ? local : nullptr;
   }
 };
@@ -75,12 +81,12 @@ struct KrLocalNumber {
   bool find(KrExpression *node);
   // Its number; false while the local is not reached or holds anything but a
   // number.
-  bool read(double &r_number) const {
+  bool read(const KrExecContext &context, double &r_number) const {
     if (literal != nullptr) {
       r_number = *literal;
       return true;
     }
-    const KrVariable *source = local.findReached();
+    const KrVariable *source = local.findReached(context);
     if (source == nullptr || source->value.type != kKrExecValueTypeDouble) return false;
     r_number = source->value.real;
     return true;
@@ -169,7 +175,13 @@ class KrVarRef : public KrExpression {
   // Whether the node names one of its handler's locals without keys, which
   // its local slot then reaches.
   bool isWholeLocal() const { return m_access == kAccessLocal && m_key_count == 0; }
-  KrLocalSlot getLocalSlot() const { return {m_activation, m_index}; }
+  KrLocalSlot getLocalSlot() const { return {m_index}; }
+  // Made for a handler other than the one whose context will evaluate it
+  // (the debugger's variables): the node reaches the handler's innermost
+  // activation through the handler, never the context's frame.
+  void reachThroughHandler() {
+    if (m_access != kAccessBound) m_access = kAccessResolved;
+  }
 
  protected:
   // The variable of a kind-0 node, by the rules of resolution. A bound
@@ -177,19 +189,22 @@ class KrVarRef : public KrExpression {
   // without a call.
   KrVariable *findVariable(KrExecContext &context) {
     if (m_access == kAccessBound) return m_variable;
-    if (m_access == kAccessLocal && m_index < m_activation->local_count) {
-      KrVariable *local = m_activation->locals[m_index];
-      if (local->name != nullptr) return local;
+    if (m_access == kAccessLocal) {
+      const KrActivation *frame = context.getFrame();
+      if (m_index < frame->local_count) {
+        KrVariable *local = frame->locals[m_index];
+        if (local->name != nullptr) return local;
+      }
     }
     return findVariableAsResolved(context);
   }
   KrVariable *findVariableAsResolved(KrExecContext &context);
   // The same for a parameter bound to a whole variable.
   KrVariable *findWholeParameter(KrExecContext &context) {
-    if (m_access == kAccessValue && m_index < m_activation->container_count) return &m_activation->values[m_index];
-    KrContainer *bound = m_activation != nullptr && m_index < m_activation->container_count
-                             ? m_activation->containers[m_index]
-                             : getParameterContainer(context);
+    const KrActivation *frame = context.getFrame();
+    const bool in_frame = m_access != kAccessResolved && m_index < frame->container_count;
+    if (in_frame && m_access == kAccessValue) return &frame->values[m_index];
+    KrContainer *bound = in_frame ? frame->containers[m_index] : getParameterContainer(context);
     return bound != nullptr && !bound->hasPath() ? bound->getVariable() : nullptr;
   }
   // The handler's local or parameter, or the frames' for a node made
@@ -203,16 +218,15 @@ class KrVarRef : public KrExpression {
   // evaluating or making anything; false for every other node and value.
   bool findIndexedVariable(KrExecContext &context, KrVariable *&r_variable, KrArrayKey &r_key);
 
-  // How a node finds its variable: bound directly, the handler's local or
-  // by-value parameter, or by the longer rules (script locals, which a
-  // behaviour's use replaces with the object's copies, parameters bound to
-  // a caller's container, and stand-in frames).
-  enum : uint8_t { kAccessBound, kAccessLocal, kAccessValue, kAccessResolved };
+  // How a node finds its variable: bound directly, the handler's local,
+  // by-value parameter or by-reference parameter in the context's frame, or
+  // by the longer rules (script locals, which a behaviour's use replaces
+  // with the object's copies, the handler's innermost activation, and
+  // stand-in frames).
+  enum : uint8_t { kAccessBound, kAccessLocal, kAccessValue, kAccessReference, kAccessResolved };
 
   KrVariable *m_variable = nullptr;
   KrScriptHandler *m_handler = nullptr;
-  // The handler's activation record, fixed when the node is made.
-  KrActivation *m_activation = nullptr;
   union {
     KrExpression *m_key = nullptr;
     KrExpression **m_keys;
