@@ -63,9 +63,10 @@ void FreeVariables(KrVariable **variables, uint16_t count) {
 // Empties the variables an activation bound its by-value arguments to; the
 // frame keeps the records, and by-reference containers are the caller's.
 // Inline in every run, where it mostly empties one or two numbers.
-[[gnu::always_inline]] inline void KrScriptHandler::releaseArguments(const KrActivation &activation) {
+[[gnu::always_inline]] inline void KrScriptHandler::releaseArguments(const KrActivation &activation) const {
   for (uint16_t i = 0; i < activation.container_count; ++i) {
-    if (activation.owned[i] == 0) continue;
+    // Without by-reference parameters every slot is by value.
+    if (m_by_reference_count != 0 && activation.owned[i] == 0) continue;
     KrVariable &variable = activation.values[i];
     KrExecValueRelease(variable.value);
     variable.flags = KrVariableFlags{};
@@ -248,6 +249,7 @@ bool KrScriptHandler::addParameter(KrScriptPoint &reader, __KrName *token) {
   if (m_parameter_count == UINT16_MAX || !KrGrowByOne(m_parameters, m_parameter_count)) return false;
   const uint16_t index = m_parameter_count;
   m_parameters[m_parameter_count++] = {name.take(), uint8_t(by_reference)};
+  m_by_reference_count = uint16_t(m_by_reference_count + by_reference);
   if (KrStringIsEqualToCString(KrNameGetString(m_parameters[index].name), "it", kKrStringOptionCompareCaseless)) {
     delete m_it;
     m_it = new (std::nothrow) KrVarRef(this, kKrVarRefKindParameter, index);
@@ -438,6 +440,17 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
 
 // Running.
 
+[[gnu::always_inline]] inline bool KrScriptHandler::bindByValue(KrExecContext &context, KrParameter *argument,
+                                                                KrVariable &x_variable) {
+  // An inline scalar (a number) goes in as the argument holds it.
+  if (argument->getContainer() == nullptr && argument->getExecValue().type > kKrExecValueTypeNumber) {
+    x_variable.value = argument->getExecValue();
+    return true;
+  }
+  KrAutoValue<> value;
+  return argument->eval(context, value.out()) && x_variable.setValue(value.get());
+}
+
 // Inline in the handler's run: every call with arguments binds them here.
 [[gnu::always_inline]] inline bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments,
                                                                   KrActivation &x_activation) {
@@ -463,21 +476,20 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
   // reached is empty, and releasing it on a failure does nothing.
   x_activation.container_count = count;
   KrParameter *argument = bound;
+  if (m_by_reference_count == 0) {
+    // Every slot by value: those past the arguments stay empty.
+    for (uint16_t i = 0; argument != nullptr && i < count; ++i, argument = argument->getNext()) {
+      if (!bindByValue(context, argument, frame->variables[i])) return false;
+    }
+    return true;
+  }
   for (uint16_t i = 0; i < count; ++i, argument = argument != nullptr ? argument->getNext() : nullptr) {
     if (frame->owned[i] == 0) {
       if (argument == nullptr || argument->getContainer() == nullptr) return false;
       frame->containers[i] = argument->getContainer();
       continue;
     }
-    if (argument == nullptr) continue;
-    KrVariable *variable = &frame->variables[i];
-    // An inline scalar (a number) goes in as the argument holds it.
-    if (argument->getContainer() == nullptr && argument->getExecValue().type > kKrExecValueTypeNumber) {
-      variable->value = argument->getExecValue();
-      continue;
-    }
-    KrAutoValue<> value;
-    if (!argument->eval(context, value.out()) || !variable->setValue(value.get())) return false;
+    if (argument != nullptr && !bindByValue(context, argument, frame->variables[i])) return false;
   }
   return true;
 }

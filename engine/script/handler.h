@@ -105,6 +105,7 @@ class KrScriptHandler {
   bool addParameter(KrScriptPoint &reader, __KrName *name);
   bool parseBody(KrScriptPoint &reader);
   bool bindArguments(KrExecContext &context, KrParameter *arguments, KrActivation &x_activation);
+  static bool bindByValue(KrExecContext &context, KrParameter *argument, KrVariable &x_variable);
   // The frame for the running depth with room for count arguments.
   bool takeFrame(uint16_t count, Frame *&r_frame);
   bool makeFrame(uint16_t capacity, Frame *&r_frame);
@@ -116,7 +117,7 @@ class KrScriptHandler {
   bool makeActivationLocals();
   void freeActivationLocals(KrActivation &x_activation);
   void dropDeclarations(uint16_t declared_locals, uint16_t declared_constants);
-  static void releaseArguments(const KrActivation &activation);
+  void releaseArguments(const KrActivation &activation) const;
 
   KrScriptHandlerList *m_handler_list = nullptr;
   KrStatement *m_statements = nullptr;
@@ -141,6 +142,7 @@ class KrScriptHandler {
   uint16_t m_global_count = 0;
   uint16_t m_local_count = 0;
   uint16_t m_parameter_count = 0;
+  uint16_t m_by_reference_count = 0;
   uint16_t m_constant_count = 0;
   uint16_t m_running = 0;
   uint16_t m_header_line = 0;

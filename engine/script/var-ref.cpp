@@ -66,7 +66,7 @@ bool AppendKey(KrExecContext &context, KrContainer &x_container, KrExpression *n
 
 KrVarRef::KrVarRef(KrVariable *variable)
     : m_variable(variable), m_plain(!variable->flags.messageBox && !variable->flags.environment),
-      m_access(kAccessBound) {
+      m_access(kAccessBound), m_whole_slot(kWholeBound) {
   m_is_var_ref = 1;
 }
 
@@ -81,7 +81,8 @@ KrVarRef::KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index, 
       m_access(handler == nullptr                 ? kAccessResolved
                : kind == kKrVarRefKindVariable    ? kAccessLocal
                : by_value                         ? kAccessValue
-                                                  : kAccessReference) {
+                                                  : kAccessReference),
+      m_whole_slot(m_access == kAccessLocal ? kWholeLocal : m_access == kAccessValue ? kWholeValue : kWholeNone) {
   m_is_var_ref = 1;
 }
 
@@ -92,6 +93,11 @@ KrVarRef::~KrVarRef() {
     for (uint32_t i = 0; i < m_key_count; ++i) delete m_keys[i];
     KrMemoryDeleteArray(m_keys);
   }
+}
+
+KrVariable *KrVarRef::findWholeVariableAsResolved(KrExecContext &context) {
+  if (m_kind == kKrVarRefKindVariable) return findVariable(context);
+  return findWholeParameter(context);
 }
 
 KrVariable *KrVarRef::findVariableAsResolved(KrExecContext &context) {

@@ -124,7 +124,7 @@ class KrVarRef : public KrExpression {
   }
   // That number, without evaluation; false when the node has keys or its
   // variable holds anything else (or has its value still to be made).
-  bool peekWholeNumber(KrExecContext &context, double &r_number) {
+  [[gnu::always_inline]] bool peekWholeNumber(KrExecContext &context, double &r_number) {
     KrVariable *variable = findWholeVariable(context);
     if (variable == nullptr || variable->flags.deferred != 0 || variable->value.type != kKrExecValueTypeDouble)
       return false;
@@ -167,10 +167,16 @@ class KrVarRef : public KrExpression {
   // The variable a keyless node names as a whole (a parameter's when it is
   // bound to one without keys), or null. A deferred variable's value may not
   // have been made yet.
-  KrVariable *findWholeVariable(KrExecContext &context) {
-    if (m_key_count != 0) return nullptr;
-    if (m_kind == kKrVarRefKindVariable) return findVariable(context);
-    return findWholeParameter(context);
+  [[gnu::always_inline]] KrVariable *findWholeVariable(KrExecContext &context) {
+    // A keyless bound variable, or by-value parameter or local of the
+    // running handler, the most read, straight from the context's frame;
+    // the rest by the rules of resolution.
+    const KrActivation *frame = context.getFrame();
+    if (m_whole_slot == kWholeValue && m_index < frame->container_count) return &frame->values[m_index];
+    if (m_whole_slot == kWholeBound) return m_variable;
+    if (m_whole_slot == kWholeLocal && m_index < frame->local_count && frame->locals[m_index]->name != nullptr)
+      return frame->locals[m_index];
+    return m_key_count == 0 ? findWholeVariableAsResolved(context) : nullptr;
   }
   // Whether the node names one of its handler's locals without keys, which
   // its local slot then reaches.
@@ -180,7 +186,9 @@ class KrVarRef : public KrExpression {
   // (the debugger's variables): the node reaches the handler's innermost
   // activation through the handler, never the context's frame.
   void reachThroughHandler() {
-    if (m_access != kAccessBound) m_access = kAccessResolved;
+    if (m_access == kAccessBound) return;
+    m_access = kAccessResolved;
+    m_whole_slot = kWholeNone;
   }
 
  protected:
@@ -199,6 +207,7 @@ class KrVarRef : public KrExpression {
     return findVariableAsResolved(context);
   }
   KrVariable *findVariableAsResolved(KrExecContext &context);
+  KrVariable *findWholeVariableAsResolved(KrExecContext &context);
   // The same for a parameter bound to a whole variable.
   KrVariable *findWholeParameter(KrExecContext &context) {
     const KrActivation *frame = context.getFrame();
@@ -224,6 +233,9 @@ class KrVarRef : public KrExpression {
   // with the object's copies, the handler's innermost activation, and
   // stand-in frames).
   enum : uint8_t { kAccessBound, kAccessLocal, kAccessValue, kAccessReference, kAccessResolved };
+  // What a keyless node names: a bound variable, the handler's local or
+  // by-value parameter, or (none) what the rules of resolution find.
+  enum : uint8_t { kWholeNone, kWholeBound, kWholeLocal, kWholeValue };
 
   KrVariable *m_variable = nullptr;
   KrScriptHandler *m_handler = nullptr;
@@ -239,6 +251,7 @@ class KrVarRef : public KrExpression {
   uint8_t m_script_local = 0;
   uint8_t m_plain = 1;
   uint8_t m_access = kAccessResolved;
+  uint8_t m_whole_slot = kWholeNone;
 };
 
 // A reference to a deferred variable: its value callback runs before the
