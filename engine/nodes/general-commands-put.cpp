@@ -149,9 +149,9 @@ void KrPutStatement::findLocalsForm() {
 // a local is not reached yet) or the result is no finite number, for the
 // general run to take from the start.
 [[gnu::always_inline]] inline bool KrPutStatement::execOnLocals(KrExecContext &context) {
-  KrVariable *destination = m_local_destination.findReached();
+  KrVariable *destination = m_local_destination.findReached(context);
   double left, right;
-  if (destination == nullptr || !m_local_left.read(left) || !m_local_right.read(right)) return false;
+  if (destination == nullptr || !m_local_left.read(context, left) || !m_local_right.read(context, right)) return false;
   const double result = KrArithmeticCompute(m_local_operation, left, right);
   if (!std::isfinite(result)) return false;
   destination->storeNumber(context, result);
@@ -173,7 +173,7 @@ KrParseStatus KrPutStatement::parseCookie(KrScriptPoint &reader) {
 // The locals' form saves no registers for the general run, which it reaches
 // by a jump.
 KrExecStatus KrPutStatement::exec(KrExecContext &context) {
-  if (m_local_destination.activation != nullptr && execOnLocals(context)) return context.getStatus();
+  if (m_local_destination.isSet() && execOnLocals(context)) return context.getStatus();
   return execGeneral(context);
 }
 

@@ -100,7 +100,7 @@ class KrPutStatement final : public KrStatement {
   KrVarRef *m_variable = nullptr;
   // The loop's own form, `put tSum + i into tSum`: the value an arithmetic
   // operator computed inline over two numbers written in the script or
-  // handler locals, the destination such a local; no activation for other
+  // handler locals, the destination such a local; no slot set for other
   // forms.
   KrLocalSlot m_local_destination;
   KrLocalNumber m_local_left;

@@ -75,7 +75,7 @@ class KrArithmeticCommand : public KrStatement {
   KrChunk *m_chunk = nullptr;
   // The loop's own form, `add i to tSum` or `add 1 to tSum`: the destination
   // a handler local named without keys, the operand a number written in the
-  // script or another such local; no activation for other forms.
+  // script or another such local; no slot set for other forms.
   KrLocalSlot m_local_destination;
   KrLocalNumber m_local_operand;
 };

@@ -182,10 +182,10 @@ bool KrArithmeticCommand::compute(KrExecContext &context, const KrExecValue &ope
 // take from the start.
 template <const KrArithmeticCommandRule &kRule>
 [[gnu::always_inline]] inline bool KrArithmeticCommand::execOnLocals(KrExecContext &context) {
-  KrVariable *destination = m_local_destination.findReached();
+  KrVariable *destination = m_local_destination.findReached(context);
   if (destination == nullptr || destination->value.type != kKrExecValueTypeDouble) return false;
   double operand;
-  if (!m_local_operand.read(operand)) return false;
+  if (!m_local_operand.read(context, operand)) return false;
   const double result = kRule.operand_on_left ? KrArithmeticCompute(kRule.operation, operand, destination->value.real)
                                               : KrArithmeticCompute(kRule.operation, destination->value.real, operand);
   if (!std::isfinite(result)) return false;
@@ -197,7 +197,7 @@ template <const KrArithmeticCommandRule &kRule>
 // by a jump.
 template <const KrArithmeticCommandRule &kRule>
 KrExecStatus KrArithmeticCommand::execBy(KrExecContext &context) {
-  if (m_local_destination.activation != nullptr && execOnLocals<kRule>(context)) return context.getStatus();
+  if (m_local_destination.isSet() && execOnLocals<kRule>(context)) return context.getStatus();
   return execGeneral(context);
 }
 

@@ -27,6 +27,7 @@ KrExecContext::KrExecContext(const KrExecContext &other)
       m_parent_script_use(other.m_parent_script_use),
       m_handler_list(other.m_handler_list),
       m_handler(other.m_handler),
+      m_frame(other.m_frame),
       m_item_delimiter(other.m_item_delimiter),
       m_column_delimiter(other.m_column_delimiter),
       m_line_delimiter(other.m_line_delimiter),

@@ -27,6 +27,10 @@ class KrParameter;
 class KrCallPathCache;
 struct KrEnumTypeInfo;
 struct KrSortPair;
+struct KrActivation;
+
+// The frame of a context that runs no handler: no locals, no parameters.
+extern const KrActivation KrNoActivation;
 
 // The inline payloads of the point, colour and rectangle slots (types 14 to 16),
 // kept in KrExecValue::bytes: the engine's 16-bit point and rectangle, and
@@ -186,6 +190,11 @@ class KrExecContext {
   void setHandlerList(KrScriptHandlerList *handler_list) { m_handler_list = handler_list; }
   KrScriptHandler *getHandler() const { return m_handler; }
   void setHandler(KrScriptHandler *handler) { m_handler = handler; }
+  // The activation of the handler this context runs, whose variables its
+  // references reach by index; a copy of the context shares it. A handler's
+  // run sets it and puts the one before back when it ends.
+  const KrActivation *getFrame() const { return m_frame; }
+  void setFrame(const KrActivation *frame) { m_frame = frame; }
 
   // Delimiters: borrowed on reading; the setters retain the new string.
   __KrString *getItemDelimiter() const { return m_item_delimiter != nullptr ? m_item_delimiter : kKrCommaString; }
@@ -512,6 +521,7 @@ class KrExecContext {
   KrParentScriptUse *m_parent_script_use = nullptr;
   KrScriptHandlerList *m_handler_list;
   KrScriptHandler *m_handler;
+  const KrActivation *m_frame = &KrNoActivation;
   // Null for the default delimiter.
   __KrString *m_item_delimiter = nullptr;
   __KrString *m_column_delimiter = nullptr;

@@ -273,7 +273,10 @@ bool KrScriptHandlerList::findVariable(__KrName *name, bool from_handler, KrVarR
     KrExecContext *context = KrExecutionContexts[KrDebugContextIndex];
     KrScriptHandlerList *other = context->getHandlerList();
     if (other != this) {
-      if (context->getHandler() != nullptr && context->getHandler()->findVariable(name, r_node)) return true;
+      if (context->getHandler() != nullptr && context->getHandler()->findVariable(name, r_node)) {
+        r_node->reachThroughHandler();
+        return true;
+      }
       return other != nullptr && other->findVariable(name, false, r_node);
     }
   }

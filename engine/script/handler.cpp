@@ -63,9 +63,10 @@ void FreeVariables(KrVariable **variables, uint16_t count) {
 // Empties the variables an activation bound its by-value arguments to; the
 // frame keeps the records, and by-reference containers are the caller's.
 // Inline in every run, where it mostly empties one or two numbers.
-[[gnu::always_inline]] inline void KrScriptHandler::releaseArguments(const KrActivation &activation) {
+[[gnu::always_inline]] inline void KrScriptHandler::releaseArguments(const KrActivation &activation) const {
   for (uint16_t i = 0; i < activation.container_count; ++i) {
-    if (activation.owned[i] == 0) continue;
+    // Without by-reference parameters every slot is by value.
+    if (m_by_reference_count != 0 && activation.owned[i] == 0) continue;
     KrVariable &variable = activation.values[i];
     KrExecValueRelease(variable.value);
     variable.flags = KrVariableFlags{};
@@ -124,6 +125,7 @@ bool KrScriptHandler::takeFrame(uint16_t count, Frame *&r_frame) {
   return true;
 }
 
+const KrActivation KrNoActivation;
 KrVarRefFrames *KrTheVarRefFrames = &s_frames;
 KR_WIRING_SLOT(KrTheVarRefFrames);
 KrVarRefFrames *const KrHandlerVarRefFrames = &s_frames;
@@ -247,6 +249,7 @@ bool KrScriptHandler::addParameter(KrScriptPoint &reader, __KrName *token) {
   if (m_parameter_count == UINT16_MAX || !KrGrowByOne(m_parameters, m_parameter_count)) return false;
   const uint16_t index = m_parameter_count;
   m_parameters[m_parameter_count++] = {name.take(), uint8_t(by_reference)};
+  m_by_reference_count = uint16_t(m_by_reference_count + by_reference);
   if (KrStringIsEqualToCString(KrNameGetString(m_parameters[index].name), "it", kKrStringOptionCompareCaseless)) {
     delete m_it;
     m_it = new (std::nothrow) KrVarRef(this, kKrVarRefKindParameter, index);
@@ -342,21 +345,23 @@ bool KrScriptHandler::makeLocalVariable(uint16_t index, KrVariable *&r_variable)
 // first reached: those an activation that ended left, when they fit, else
 // new ones.
 bool KrScriptHandler::reachLocals(uint16_t index) {
-  if (m_running == 0 || m_activation.locals != nullptr || index >= m_local_count) return false;
+  KrActivation &activation = *m_innermost;
+  if (m_running == 0 || activation.locals != nullptr || index >= m_local_count) return false;
   if (m_spare_count != 0 && m_spare_size == m_local_count) {
-    m_activation.locals = m_spare_locals[--m_spare_count];
-    m_activation.local_count = m_local_count;
+    activation.locals = m_spare_locals[--m_spare_count];
+    activation.local_count = m_local_count;
     return true;
   }
   if (!makeActivationLocals()) KrErrorReset();
-  return index < m_activation.local_count;
+  return index < activation.local_count;
 }
 
 bool KrScriptHandler::makeActivationLocals() {
-  if (!KrMemoryNewArray(m_local_count, m_activation.locals)) return false;
+  KrActivation &activation = *m_innermost;
+  if (!KrMemoryNewArray(m_local_count, activation.locals)) return false;
   for (uint16_t i = 0; i < m_local_count; ++i) {
-    if (!KrMemoryNew(m_activation.locals[i])) return false;
-    m_activation.local_count = uint16_t(i + 1);
+    if (!KrMemoryNew(activation.locals[i])) return false;
+    activation.local_count = uint16_t(i + 1);
   }
   return true;
 }
@@ -364,9 +369,10 @@ bool KrScriptHandler::makeActivationLocals() {
 // Keeps the records for a later activation when they are all its own,
 // cleared, so that calls (recursive ones too) make them once; else frees
 // them.
-void KrScriptHandler::freeActivationLocals(uint16_t declared) {
-  KrVariable **locals = m_activation.locals;
-  const uint16_t count = m_activation.local_count;
+void KrScriptHandler::freeActivationLocals(KrActivation &x_activation) {
+  KrVariable **locals = x_activation.locals;
+  const uint16_t count = x_activation.local_count;
+  const uint16_t declared = x_activation.declared_locals;
   const bool fits = count == declared && declared == m_local_count && (m_spare_count == 0 || count == m_spare_size);
   if (fits && m_spare_count == m_spare_capacity &&
       !KrMemoryResizeArray(std::max(8u, m_spare_capacity * 2), m_spare_locals, m_spare_capacity)) {
@@ -394,12 +400,13 @@ bool KrScriptHandler::addLocal(__KrName *name, __KrValue *initial_value) {
   // Declared while running (by text the do command runs): an activation
   // that has its locals gets the new one at once; one that has none yet has
   // it with the others.
-  if (m_running == 0 || m_activation.locals == nullptr) return true;
+  KrActivation &activation = *m_innermost;
+  if (m_running == 0 || activation.locals == nullptr) return true;
   KrVariable *variable;
-  if (!KrGrowByOne(m_activation.locals, m_activation.local_count) ||
+  if (!KrGrowByOne(activation.locals, activation.local_count) ||
       !makeLocalVariable(uint16_t(m_local_count - 1), variable))
     return false;
-  m_activation.locals[m_activation.local_count++] = variable;
+  activation.locals[activation.local_count++] = variable;
   return true;
 }
 
@@ -433,6 +440,17 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
 
 // Running.
 
+[[gnu::always_inline]] inline bool KrScriptHandler::bindByValue(KrExecContext &context, KrParameter *argument,
+                                                                KrVariable &x_variable) {
+  // An inline scalar (a number) goes in as the argument holds it.
+  if (argument->getContainer() == nullptr && argument->getExecValue().type > kKrExecValueTypeNumber) {
+    x_variable.value = argument->getExecValue();
+    return true;
+  }
+  KrAutoValue<> value;
+  return argument->eval(context, value.out()) && x_variable.setValue(value.get());
+}
+
 // Inline in the handler's run: every call with arguments binds them here.
 [[gnu::always_inline]] inline bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments,
                                                                   KrActivation &x_activation) {
@@ -458,21 +476,20 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
   // reached is empty, and releasing it on a failure does nothing.
   x_activation.container_count = count;
   KrParameter *argument = bound;
+  if (m_by_reference_count == 0) {
+    // Every slot by value: those past the arguments stay empty.
+    for (uint16_t i = 0; argument != nullptr && i < count; ++i, argument = argument->getNext()) {
+      if (!bindByValue(context, argument, frame->variables[i])) return false;
+    }
+    return true;
+  }
   for (uint16_t i = 0; i < count; ++i, argument = argument != nullptr ? argument->getNext() : nullptr) {
     if (frame->owned[i] == 0) {
       if (argument == nullptr || argument->getContainer() == nullptr) return false;
       frame->containers[i] = argument->getContainer();
       continue;
     }
-    if (argument == nullptr) continue;
-    KrVariable *variable = &frame->variables[i];
-    // An inline scalar (a number) goes in as the argument holds it.
-    if (argument->getContainer() == nullptr && argument->getExecValue().type > kKrExecValueTypeNumber) {
-      variable->value = argument->getExecValue();
-      continue;
-    }
-    KrAutoValue<> value;
-    if (!argument->eval(context, value.out()) || !variable->setValue(value.get())) return false;
+    if (argument != nullptr && !bindByValue(context, argument, frame->variables[i])) return false;
   }
   return true;
 }
@@ -540,34 +557,37 @@ KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
 }  // namespace
 
 KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *arguments) {
-  // The outer activation (of a recursive call) waits here until this one ends.
-  const KrActivation saved = m_activation;
-  // The arguments are bound in place: binding reads only the caller's
-  // values and containers, never this handler's activation.
-  m_activation = KrActivation{};
-  if ((arguments != nullptr || m_parameter_count != 0) && !bindArguments(context, arguments, m_activation)) {
+  // This run's frame; the outer ones (of the caller, of a recursive call)
+  // stay where they are until it ends.
+  KrActivation activation;
+  activation.handler = this;
+  if ((arguments != nullptr || m_parameter_count != 0) && !bindArguments(context, arguments, activation)) {
     KrErrorReset();
-    releaseArguments(m_activation);
-    m_activation = saved;
+    releaseArguments(activation);
     if (KrExecErrors != nullptr)
       KrExecErrors->addWithValue(kKrExecErrorHandlerArgument, uint16_t(m_header_line - 1), 1, m_name);
     context.setStatus(kKrExecStatusError);
     return kKrExecStatusError;
   }
-  m_activation.declared_locals = m_local_count;
+  activation.declared_locals = m_local_count;
   const uint16_t declared_constants = m_constant_count;
+  KrActivation *const outer = m_innermost;
+  const KrActivation *const caller_frame = context.getFrame();
+  m_innermost = &activation;
+  context.setFrame(&activation);
 
   m_running += 1;
   context.setTheResultToEmpty();
   const KrExecStatus status = RunBody(context, this);
   m_running -= 1;
 
-  if (m_activation.containers != nullptr) releaseArguments(m_activation);
-  const uint16_t declared_locals = m_activation.declared_locals;
-  if (m_activation.locals != nullptr) freeActivationLocals(declared_locals);
+  if (activation.containers != nullptr) releaseArguments(activation);
+  const uint16_t declared_locals = activation.declared_locals;
+  if (activation.locals != nullptr) freeActivationLocals(activation);
   if (m_local_count != declared_locals || m_constant_count != declared_constants)
     dropDeclarations(declared_locals, declared_constants);
-  m_activation = saved;
+  m_innermost = outer;
+  context.setFrame(caller_frame);
   if (status == kKrExecStatusPass) KrMessagePassed = 1;
   return status;
 }
@@ -594,11 +614,11 @@ bool KrScriptHandler::getParam(KrExecContext &context, uint32_t number, __KrValu
     r_value = KrValueRetain(m_name);
     return true;
   }
-  if (number > m_activation.container_count) {
+  if (number > m_innermost->container_count) {
     r_value = KrValueRetain(kKrEmptyString);
     return true;
   }
-  return m_activation.containers[number - 1]->copyValue(context, r_value);
+  return m_innermost->containers[number - 1]->copyValue(context, r_value);
 }
 
 bool KrScriptHandler::getLocalNames(__KrString *&r_names) {

@@ -1,8 +1,8 @@
 // Script handlers: one compiled handler of a script with its parameters, its
-// declared locals, globals and constants and its statements. A handler also
-// holds the variables of its innermost running activation, which variable
-// reference nodes reach by index; a recursive call saves the outer
-// activation and puts it back when it returns.
+// declared locals, globals and constants and its statements. Each run keeps
+// its variables in a frame of its own on the machine stack, which the run's
+// context points to and variable reference nodes reach by index; the
+// handler knows the innermost one for those who have no context.
 #pragma once
 
 #include "engine/script/handler-list.h"
@@ -40,17 +40,16 @@ class KrScriptHandler {
   // activation pays only for the locals it uses; null when out of memory or
   // while the handler is not running.
   KrVariable *getLocalVariable(uint16_t index) {
-    if (index >= m_activation.local_count && !reachLocals(index)) return nullptr;
-    KrVariable *variable = m_activation.locals[index];
+    if (index >= m_innermost->local_count && !reachLocals(index)) return nullptr;
+    KrVariable *variable = m_innermost->locals[index];
     if (variable->name == nullptr && !initLocalVariable(index, variable)) return nullptr;
     return variable;
   }
-  KrActivation *getActivation() { return &m_activation; }
   KrContainer *getParameterContainer(uint16_t index) const {
-    return index < m_activation.container_count ? m_activation.containers[index] : nullptr;
+    return index < m_innermost->container_count ? m_innermost->containers[index] : nullptr;
   }
   KrVarRef *getItReference() const { return m_it; }
-  uint16_t getParamCount() const { return m_activation.argument_count; }
+  uint16_t getParamCount() const { return m_innermost->argument_count; }
   // 0 is the handler's name; past the containers, empty.
   bool getParam(KrExecContext &context, uint32_t number, __KrValue *&r_value);
   // Lines of the parameter names, the local names, the script locals' names
@@ -106,6 +105,7 @@ class KrScriptHandler {
   bool addParameter(KrScriptPoint &reader, __KrName *name);
   bool parseBody(KrScriptPoint &reader);
   bool bindArguments(KrExecContext &context, KrParameter *arguments, KrActivation &x_activation);
+  static bool bindByValue(KrExecContext &context, KrParameter *argument, KrVariable &x_variable);
   // The frame for the running depth with room for count arguments.
   bool takeFrame(uint16_t count, Frame *&r_frame);
   bool makeFrame(uint16_t capacity, Frame *&r_frame);
@@ -115,9 +115,9 @@ class KrScriptHandler {
   bool initLocalVariable(uint16_t index, KrVariable *variable);
   bool reachLocals(uint16_t index);
   bool makeActivationLocals();
-  void freeActivationLocals(uint16_t declared);
+  void freeActivationLocals(KrActivation &x_activation);
   void dropDeclarations(uint16_t declared_locals, uint16_t declared_constants);
-  static void releaseArguments(const KrActivation &activation);
+  void releaseArguments(const KrActivation &activation) const;
 
   KrScriptHandlerList *m_handler_list = nullptr;
   KrStatement *m_statements = nullptr;
@@ -133,13 +133,16 @@ class KrScriptHandler {
   uint32_t m_frame_count = 0;
   uint32_t m_frame_capacity = 0;
   KrVariable **m_globals = nullptr;
-  KrActivation m_activation;
+  // The innermost running activation, or m_idle while none runs.
+  KrActivation *m_innermost = &m_idle;
+  KrActivation m_idle;
   Declared *m_locals = nullptr;
   Parameter *m_parameters = nullptr;
   Declared *m_constants = nullptr;
   uint16_t m_global_count = 0;
   uint16_t m_local_count = 0;
   uint16_t m_parameter_count = 0;
+  uint16_t m_by_reference_count = 0;
   uint16_t m_constant_count = 0;
   uint16_t m_running = 0;
   uint16_t m_header_line = 0;

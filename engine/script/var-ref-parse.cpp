@@ -29,6 +29,7 @@ bool KrVarRef::addKey(KrExpression *key) {
     m_keys = keys;
   }
   m_key_count += 1;
+  m_whole_slot = kWholeNone;
   KrVarRef *variable = key->getVarRef();
   const bool plain_variable = variable != nullptr && static_cast<KrExpression *>(variable) == key &&
                               variable->getKeyCount() == 0;

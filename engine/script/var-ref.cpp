@@ -66,7 +66,7 @@ bool AppendKey(KrExecContext &context, KrContainer &x_container, KrExpression *n
 
 KrVarRef::KrVarRef(KrVariable *variable)
     : m_variable(variable), m_plain(!variable->flags.messageBox && !variable->flags.environment),
-      m_access(kAccessBound) {
+      m_access(kAccessBound), m_whole_slot(kWholeBound) {
   m_is_var_ref = 1;
 }
 
@@ -76,13 +76,13 @@ KrVarRef::KrVarRef(KrVariable *variable, uint16_t index) : m_variable(variable),
 
 KrVarRef::KrVarRef(KrScriptHandler *handler, KrVarRefKind kind, uint16_t index, bool by_value)
     : m_handler(handler),
-      m_activation(handler != nullptr ? handler->getActivation() : nullptr),
       m_index(index),
       m_kind(kind),
       m_access(handler == nullptr                 ? kAccessResolved
                : kind == kKrVarRefKindVariable    ? kAccessLocal
                : by_value                         ? kAccessValue
-                                                  : kAccessResolved) {
+                                                  : kAccessReference),
+      m_whole_slot(m_access == kAccessLocal ? kWholeLocal : m_access == kAccessValue ? kWholeValue : kWholeNone) {
   m_is_var_ref = 1;
 }
 
@@ -93,6 +93,11 @@ KrVarRef::~KrVarRef() {
     for (uint32_t i = 0; i < m_key_count; ++i) delete m_keys[i];
     KrMemoryDeleteArray(m_keys);
   }
+}
+
+KrVariable *KrVarRef::findWholeVariableAsResolved(KrExecContext &context) {
+  if (m_kind == kKrVarRefKindVariable) return findVariable(context);
+  return findWholeParameter(context);
 }
 
 KrVariable *KrVarRef::findVariableAsResolved(KrExecContext &context) {

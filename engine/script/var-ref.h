@@ -12,10 +12,13 @@ enum KrVarRefKind : uint8_t {
   kKrVarRefKindParameter = 1,  // the container bound to the handler's parameter number index
 };
 
-// The variables of a handler's innermost running activation, kept by the
-// handler (a recursive call sets the outer one aside until it returns), in
-// which its variable references find their locals and parameters by index.
+// The variables of one running activation of a handler: a flat frame on the
+// machine stack of the handler's run, which the run's context points to and
+// in which the handler's variable references find their locals and
+// parameters by index. The handler knows its innermost one for those who
+// reach it without a context.
 struct KrActivation {
+  KrScriptHandler *handler = nullptr;
   KrContainer **containers = nullptr;
   // Which of the containers the activation made (by-value parameters).
   uint8_t *owned = nullptr;
@@ -51,16 +54,19 @@ extern KrVarRefFrames *KrTheVarRefFrames;
 // The handlers' own frames, the default of KrTheVarRefFrames.
 extern KrVarRefFrames *const KrHandlerVarRefFrames;
 
-// Where a handler's local lives: its number in the handler's activation,
-// which a node naming it holds directly, one load nearer the value.
+// Where a handler's local lives: its number in the activation that the
+// context of the handler's run points to.
 struct KrLocalSlot {
-  KrActivation *activation = nullptr;
-  uint16_t index = 0;
+  // No local's number: the slot of a node that names none.
+  static constexpr uint16_t kNone = UINT16_MAX;
+  uint16_t index = kNone;
+  bool isSet() const { return index != kNone; }
   // The local once the running activation has reached it; null before, when
   // the rules of resolution say where it is.
-  KrVariable *findReached() const {
-    if (index >= activation->local_count) return nullptr;
-    KrVariable *local = activation->locals[index];
+  KrVariable *findReached(const KrExecContext &context) const {
+    const KrActivation *frame = context.getFrame();
+    if (index >= frame->local_count) return nullptr;
+    KrVariable *local = frame->locals[index];
     return local->name != nullptr ? local : nullptr;
   }
 };
@@ -75,12 +81,12 @@ struct KrLocalNumber {
   bool find(KrExpression *node);
   // Its number; false while the local is not reached or holds anything but a
   // number.
-  bool read(double &r_number) const {
+  bool read(const KrExecContext &context, double &r_number) const {
     if (literal != nullptr) {
       r_number = *literal;
       return true;
     }
-    const KrVariable *source = local.findReached();
+    const KrVariable *source = local.findReached(context);
     if (source == nullptr || source->value.type != kKrExecValueTypeDouble) return false;
     r_number = source->value.real;
     return true;
@@ -118,7 +124,7 @@ class KrVarRef : public KrExpression {
   }
   // That number, without evaluation; false when the node has keys or its
   // variable holds anything else (or has its value still to be made).
-  bool peekWholeNumber(KrExecContext &context, double &r_number) {
+  [[gnu::always_inline]] bool peekWholeNumber(KrExecContext &context, double &r_number) {
     KrVariable *variable = findWholeVariable(context);
     if (variable == nullptr || variable->flags.deferred != 0 || variable->value.type != kKrExecValueTypeDouble)
       return false;
@@ -161,15 +167,29 @@ class KrVarRef : public KrExpression {
   // The variable a keyless node names as a whole (a parameter's when it is
   // bound to one without keys), or null. A deferred variable's value may not
   // have been made yet.
-  KrVariable *findWholeVariable(KrExecContext &context) {
-    if (m_key_count != 0) return nullptr;
-    if (m_kind == kKrVarRefKindVariable) return findVariable(context);
-    return findWholeParameter(context);
+  [[gnu::always_inline]] KrVariable *findWholeVariable(KrExecContext &context) {
+    // A keyless bound variable, or by-value parameter or local of the
+    // running handler, the most read, straight from the context's frame;
+    // the rest by the rules of resolution.
+    const KrActivation *frame = context.getFrame();
+    if (m_whole_slot == kWholeValue && m_index < frame->container_count) return &frame->values[m_index];
+    if (m_whole_slot == kWholeBound) return m_variable;
+    if (m_whole_slot == kWholeLocal && m_index < frame->local_count && frame->locals[m_index]->name != nullptr)
+      return frame->locals[m_index];
+    return m_key_count == 0 ? findWholeVariableAsResolved(context) : nullptr;
   }
   // Whether the node names one of its handler's locals without keys, which
   // its local slot then reaches.
   bool isWholeLocal() const { return m_access == kAccessLocal && m_key_count == 0; }
-  KrLocalSlot getLocalSlot() const { return {m_activation, m_index}; }
+  KrLocalSlot getLocalSlot() const { return {m_index}; }
+  // Made for a handler other than the one whose context will evaluate it
+  // (the debugger's variables): the node reaches the handler's innermost
+  // activation through the handler, never the context's frame.
+  void reachThroughHandler() {
+    if (m_access == kAccessBound) return;
+    m_access = kAccessResolved;
+    m_whole_slot = kWholeNone;
+  }
 
  protected:
   // The variable of a kind-0 node, by the rules of resolution. A bound
@@ -177,19 +197,23 @@ class KrVarRef : public KrExpression {
   // without a call.
   KrVariable *findVariable(KrExecContext &context) {
     if (m_access == kAccessBound) return m_variable;
-    if (m_access == kAccessLocal && m_index < m_activation->local_count) {
-      KrVariable *local = m_activation->locals[m_index];
-      if (local->name != nullptr) return local;
+    if (m_access == kAccessLocal) {
+      const KrActivation *frame = context.getFrame();
+      if (m_index < frame->local_count) {
+        KrVariable *local = frame->locals[m_index];
+        if (local->name != nullptr) return local;
+      }
     }
     return findVariableAsResolved(context);
   }
   KrVariable *findVariableAsResolved(KrExecContext &context);
+  KrVariable *findWholeVariableAsResolved(KrExecContext &context);
   // The same for a parameter bound to a whole variable.
   KrVariable *findWholeParameter(KrExecContext &context) {
-    if (m_access == kAccessValue && m_index < m_activation->container_count) return &m_activation->values[m_index];
-    KrContainer *bound = m_activation != nullptr && m_index < m_activation->container_count
-                             ? m_activation->containers[m_index]
-                             : getParameterContainer(context);
+    const KrActivation *frame = context.getFrame();
+    const bool in_frame = m_access != kAccessResolved && m_index < frame->container_count;
+    if (in_frame && m_access == kAccessValue) return &frame->values[m_index];
+    KrContainer *bound = in_frame ? frame->containers[m_index] : getParameterContainer(context);
     return bound != nullptr && !bound->hasPath() ? bound->getVariable() : nullptr;
   }
   // The handler's local or parameter, or the frames' for a node made
@@ -203,16 +227,18 @@ class KrVarRef : public KrExpression {
   // evaluating or making anything; false for every other node and value.
   bool findIndexedVariable(KrExecContext &context, KrVariable *&r_variable, KrArrayKey &r_key);
 
-  // How a node finds its variable: bound directly, the handler's local or
-  // by-value parameter, or by the longer rules (script locals, which a
-  // behaviour's use replaces with the object's copies, parameters bound to
-  // a caller's container, and stand-in frames).
-  enum : uint8_t { kAccessBound, kAccessLocal, kAccessValue, kAccessResolved };
+  // How a node finds its variable: bound directly, the handler's local,
+  // by-value parameter or by-reference parameter in the context's frame, or
+  // by the longer rules (script locals, which a behaviour's use replaces
+  // with the object's copies, the handler's innermost activation, and
+  // stand-in frames).
+  enum : uint8_t { kAccessBound, kAccessLocal, kAccessValue, kAccessReference, kAccessResolved };
+  // What a keyless node names: a bound variable, the handler's local or
+  // by-value parameter, or (none) what the rules of resolution find.
+  enum : uint8_t { kWholeNone, kWholeBound, kWholeLocal, kWholeValue };
 
   KrVariable *m_variable = nullptr;
   KrScriptHandler *m_handler = nullptr;
-  // The handler's activation record, fixed when the node is made.
-  KrActivation *m_activation = nullptr;
   union {
     KrExpression *m_key = nullptr;
     KrExpression **m_keys;
@@ -225,6 +251,7 @@ class KrVarRef : public KrExpression {
   uint8_t m_script_local = 0;
   uint8_t m_plain = 1;
   uint8_t m_access = kAccessResolved;
+  uint8_t m_whole_slot = kWholeNone;
 };
 
 // A reference to a deferred variable: its value callback runs before the

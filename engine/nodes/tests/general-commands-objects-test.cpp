@@ -98,6 +98,17 @@ TEST_F(GeneralCommandsObjectsTest, DebugDoRunsInTheChosenContext) {
   EXPECT_EQ(log(), "after");
 }
 
+// Text of another script names the chosen context's locals as they are in
+// that context's run, whatever the running handler's own locals hold.
+TEST_F(GeneralCommandsObjectsTest, TextElsewhereReadsTheDebugContextsLocals) {
+  setScript(button, "on mouseUp\n  put 5 into x\n  peek\nend mouseUp");
+  setScript(card, "on peek\n  put 7 into y\n  do \"note y & x\"\nend peek");
+  KrDebugContextIndex = 0;
+  EXPECT_EQ(send(button, "mouseUp", true), kKrExecStatusNormal) << KrTestErrorListText(KrExecErrors);
+  KrDebugContextIndex = 0xFFFF;
+  EXPECT_EQ(log(), "75");
+}
+
 // Quit asks the current card of the default stack, the one whose handler
 // runs it here.
 class QuitTest : public KrNavigationTest {
