@@ -292,6 +292,20 @@ TEST_F(StackWindowTest, OpeningClosingAndIconifyingShowAndHideTheWindow) {
   DestroyWindow(other);
 }
 
+// Activation on the shared X display is asynchronous: the server's focus
+// events reach the windows later as messages, and another window's focus
+// change can take the activation away for a while. A window is active once
+// they have been delivered; the bound only guards against a hang.
+bool WaitUntilActive(HWND window) {
+  const DWORD start = GetTickCount();
+  while (GetActiveWindow() != window) {
+    if (GetTickCount() - start > 5000) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    Pump();
+  }
+  return true;
+}
+
 // A modal dialog disables the window behind it while it is shown.
 TEST_F(StackWindowTest, AModalStackDisablesTheWindowBehindItUntilItCloses) {
   KrStack *document = makeStack({40, 40, 200, 150});
@@ -304,13 +318,12 @@ TEST_F(StackWindowTest, AModalStackDisablesTheWindowBehindItUntilItCloses) {
   EXPECT_TRUE(IsWindowEnabled(windowOf(dialog)));
   // Closed while active, it hands the activation to its owner.
   SetForegroundWindow(windowOf(dialog));
-  Pump();
-  ASSERT_EQ(GetActiveWindow(), windowOf(dialog));
+  ASSERT_TRUE(WaitUntilActive(windowOf(dialog))) << "active: " << GetActiveWindow();
   dialog->close();
   Pump();
   EXPECT_FALSE(IsWindowVisible(windowOf(dialog)));
   EXPECT_TRUE(IsWindowEnabled(windowOf(document)));
-  EXPECT_EQ(GetActiveWindow(), windowOf(document));
+  EXPECT_TRUE(WaitUntilActive(windowOf(document))) << "active: " << GetActiveWindow();
 }
 
 TEST_F(StackWindowTest, OpacityMakesTheWindowLayeredWithItsAlpha) {
