@@ -3,6 +3,7 @@
 // ramps by hand: numbers are clamped, a missing alpha is opaque, anything
 // between stops is skipped, and only whether every number read is reported.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/objects/gradient.h"
@@ -58,6 +59,8 @@ bool KrGradientParseRamp(__KrString *text, KrGradientStop *&r_stops, uint32_t &r
   while (length != 0 && count < kMaximumStops) {
     bool ok;
     const double real = KrCStringParseNumber(cursor, length, ',', ok, false);
+    // "nan" reads as a number but names no place on the ramp.
+    if (ok && std::isnan(real)) ok = false;
     r_valid = r_valid && ok;
     const uint32_t offset = uint32_t((std::clamp(ok ? real : 0.0, 0.0, 1.0) + kOffsetBias) * 65535);
     uint32_t channels[4] = {0, 0, 0, 255};

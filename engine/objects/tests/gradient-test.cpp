@@ -198,6 +198,7 @@ TEST_F(GradientTest, RampsReadForgivinglyAndSortByOffset) {
       {"-1,1,2,3,4 junk\n0.75,9,9,9", true, "0.00000,1,2,3,4\n0.75000,9,9,9"},
       {"0.1,1,2\n", false, "0.10000,1,2,0"},
       {"0.5,10,20,30,254\r\n1,1,1,1", true, "0.50000,10,20,30,254\n1.00000,1,1,1"},
+      {"nan,1,2,3\n0.5,4,5,6", false, "0.00000,1,2,3\n0.50000,4,5,6"},
   };
   for (const Case &c : kCases) {
     KrAutoValue<__KrString> text;
