@@ -203,12 +203,14 @@ uint32_t RandomSlot(KrGCache *cache) {
   return uint32_t((cache->random_state >> 32) * cache->slot_count >> 32);
 }
 
-// Draws a slot anew for each place drawn ahead, and fetches it: the slot,
+// Draws a slot anew for each place drawn ahead, and fetches it: its tag,
+// which the next eviction reads to tell whether it holds a key, the slot,
 // and the one after it, which the close-up after an eviction reads first
 // and may move back, short key and all.
 void DrawAhead(KrGCache *cache) {
   for (uint32_t &drawn : cache->drawn) {
     drawn = RandomSlot(cache);
+    __builtin_prefetch(&cache->tags[drawn]);
     __builtin_prefetch(&cache->slots[drawn]);
     __builtin_prefetch(&cache->slots[drawn] + 1);
     __builtin_prefetch(ShortKey(cache, Next(drawn, cache->slot_count)));
