@@ -203,48 +203,58 @@ uint32_t RandomSlot(KrGCache *cache) {
   return uint32_t((cache->random_state >> 32) * cache->slot_count >> 32);
 }
 
-// Draws a slot anew for each place drawn ahead, and fetches it: its tag,
-// which the next eviction reads to tell whether it holds a key, the slot,
-// and the one after it, which the close-up after an eviction reads first
-// and may move back, short key and all.
+// Draws a slot anew for each place drawn ahead, and fetches its tag, which
+// the next eviction reads to tell whether it holds a key.
 void DrawAhead(KrGCache *cache) {
   for (uint32_t &drawn : cache->drawn) {
     drawn = RandomSlot(cache);
     __builtin_prefetch(&cache->tags[drawn]);
-    __builtin_prefetch(&cache->slots[drawn]);
-    __builtin_prefetch(&cache->slots[drawn] + 1);
-    __builtin_prefetch(ShortKey(cache, Next(drawn, cache->slot_count)));
   }
 }
 
-// Evicts a key drawn at random, every key as likely as any other: random
-// slots are drawn until one holds a key. Walking on from an empty slot to
-// the next key would pick the first keys of runs far more often than the
-// keys inside them, and the runs the table keeps then grow until a probe
-// reads many slots. The slots drawn ahead are looked at together, and the
-// first that holds a key taken, without a branch on each: with the table
-// at most half full each holds one as likely as not, and a loop over them
-// would mispredict its end at about every eviction. As none of them was
-// looked at before, the first to hold a key is any key as likely as any
-// other; all are then drawn anew. When none holds one, slots are drawn one
-// at a time, and after as many draws as slots, the walk is the fallback.
-// False when no slot holds a key. r_run_end: the empty slot that ended the
-// evicted key's run (see Evict).
+// Takes the first of the slots drawn ahead that holds a key as the next
+// eviction's, without a branch on each: with the table at most half full
+// each holds one as likely as not, and a loop over them would mispredict
+// its end at about every eviction. As none of them was looked at before,
+// the first to hold a key is any key as likely as any other. What the
+// eviction reads is fetched: the slot, and the one after it, which the
+// close-up reads first and may move back, short key and all. Then the
+// slots are drawn anew.
+void ChooseAhead(KrGCache *cache) {
+  uint32_t held = 0;
+  for (uint32_t i = 0; i < kDrawsAhead; ++i) held |= uint32_t(HasKey(cache, cache->drawn[i])) << i;
+  const uint32_t chosen = cache->drawn[held != 0 ? __builtin_ctz(held) : 0];
+  cache->chosen = held != 0 ? chosen : cache->slot_count;
+  __builtin_prefetch(&cache->slots[chosen]);
+  __builtin_prefetch(&cache->slots[chosen] + 1);
+  __builtin_prefetch(ShortKey(cache, Next(chosen, cache->slot_count)));
+  DrawAhead(cache);
+}
+
+// Evicts a key drawn at random, every key as likely as any other: the key
+// chosen at the eviction before (see ChooseAhead), or, when none was or its
+// slot has since lost its key, random slots drawn one at a time until one
+// holds a key, and after as many draws as slots, the walk to the next key.
+// Walking on from an empty slot to the next key would pick the first keys
+// of runs far more often than the keys inside them, and the runs the table
+// keeps then grow until a probe reads many slots. False when no slot holds
+// a key. r_run_end: the empty slot that ended the evicted key's run (see
+// Evict).
 bool EvictRandom(KrGCache *cache, uint32_t &r_run_end) {
   const uint32_t count = cache->slot_count;
   r_run_end = count;
   if (cache->entry_count == 0) return false;
-  uint32_t held = 0;
-  for (uint32_t i = 0; i < kDrawsAhead; ++i) held |= uint32_t(HasKey(cache, cache->drawn[i])) << i;
-  uint32_t at = cache->drawn[held != 0 ? __builtin_ctz(held) : 0];
-  DrawAhead(cache);
-  for (uint32_t draws = 0; held == 0 && draws < count; ++draws) {
-    at = RandomSlot(cache);
-    if (HasKey(cache, at)) break;
+  uint32_t at = cache->chosen;
+  if (at >= count || !HasKey(cache, at)) {
+    for (uint32_t draws = 0; draws < count; ++draws) {
+      at = RandomSlot(cache);
+      if (HasKey(cache, at)) break;
+    }
   }
   for (uint32_t steps = 0; steps < count; ++steps, at = Next(at, count))
     if (HasKey(cache, at)) {
       r_run_end = Evict(cache, at);
+      ChooseAhead(cache);
       return true;
     }
   return false;
@@ -325,6 +335,7 @@ bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maxi
   cache->byte_count = uint32_t(table_bytes);
   cache->random_state = uint64_t(std::rand());
   for (uint32_t &drawn : cache->drawn) drawn = slot_count > 0 ? RandomSlot(cache) : 0;
+  cache->chosen = slot_count;
   r_cache = cache;
   return true;
 }

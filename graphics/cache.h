@@ -50,12 +50,15 @@ struct KrGCache {
   uint8_t *short_keys;
   void *short_key_block;
   // Eviction draws its slots from its own generator, seeded from the C
-  // library's at creation, a few slots for each eviction, drawn at the one
-  // before: at the bound every store evicts, and a slot picked at random is
-  // rarely in the processor's cache, so each drawn slot is fetched ahead of
-  // its use, and an eviction takes the first of them that holds a key.
+  // library's at creation: at the bound every store evicts, and a slot
+  // picked at random is rarely in the processor's cache, so eviction works
+  // one step ahead. Each eviction draws a few slots and fetches their tags;
+  // the next takes the first of them that holds a key as the key after it
+  // evicts (`chosen`, the slot count when none), and fetches what that one
+  // reads.
   uint64_t random_state;
   uint32_t drawn[4];
+  uint32_t chosen;
 };
 
 // Fails unless the table itself (24 bytes a slot and 32) is below the bytes.
