@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,46 @@ TEST(GraphicsCacheTest, EvictionDrawsEveryKeyAlikeFromTheSeededGenerator) {
   }
   EXPECT_EQ(EvictedKeys(1, 64), std::vector<uint32_t>(evicted.begin(), evicted.begin() + 64));
   EXPECT_NE(EvictedKeys(2, 64), EvictedKeys(1, 64));
+}
+
+TEST(GraphicsCacheTest, EvictionAtTheBoundTakesTheKeysAtRunHeadsNoMoreOftenThanTheRest) {
+  // A table kept at its entry bound by a stream of new keys, each store
+  // evicting one: a key whose slot follows an empty one, the head of its
+  // run, must go no more often than its share of the keys, whichever way
+  // the evictions pick their keys ahead of time.
+  std::srand(3);
+  KrGCache *cache;
+  ASSERT_TRUE(KrGCacheCreate(64, 32, 100000, cache));
+  auto hashes = [cache] {
+    std::vector<uint32_t> held;
+    for (uint32_t at = 0; at < cache->slot_count; ++at)
+      if (cache->tags[at] != 0) held.push_back(cache->slots[at].hash);
+    std::sort(held.begin(), held.end());
+    return held;
+  };
+  double heads_expected = 0;
+  uint32_t heads_evicted = 0, evictions = 0;
+  for (uint32_t store = 0; store < 20000; ++store) {
+    std::vector<uint32_t> heads;
+    for (uint32_t at = 0; at < cache->slot_count; ++at)
+      if (cache->tags[at] != 0 && cache->tags[(at + cache->slot_count - 1) % cache->slot_count] == 0)
+        heads.push_back(cache->slots[at].hash);
+    const std::vector<uint32_t> before = hashes();
+    const std::string key = "stream " + std::to_string(store);
+    Store(cache, key, 1);
+    if (before.size() < 32) continue;
+    const std::vector<uint32_t> after = hashes();
+    std::vector<uint32_t> gone;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+    ASSERT_EQ(gone.size(), 1u) << store;
+    evictions += 1;
+    heads_expected += double(heads.size()) / double(before.size());
+    heads_evicted += std::find(heads.begin(), heads.end(), gone[0]) != heads.end();
+  }
+  KrGCacheDestroy(cache);
+  ASSERT_GT(evictions, 19000u);
+  // About 5,400 heads expected, a standard deviation of about 60.
+  EXPECT_NEAR(double(heads_evicted), heads_expected, 0.05 * heads_expected);
 }
 
 TEST(GraphicsCacheTest, AKeyStoredWithZeroNeverAnswersForAnother) {
