@@ -215,11 +215,15 @@ inline void KrBenchRunInObject(benchmark::State &state, const char *script, cons
     state.SkipWithError("the script does not compile");
     return;
   }
+  // The engine measures its scripts' recursion from its main loop's frame.
   const uint8_t user_interface = KrNoUserInterface;
+  void *const stack_base = KrStackBase;
   KrNoUserInterface = 1;
+  KrStackBase = __builtin_frame_address(0);
   KrBenchBesideBaselines(
       state, [&] { return button->message(name, nullptr, true, false, false) == kKrExecStatusNormal; }, lua,
       python);
+  KrStackBase = stack_base;
   KrNoUserInterface = user_interface;
   KrValueRelease(name);
 }
