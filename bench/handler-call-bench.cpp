@@ -12,15 +12,8 @@
 #include <cstring>
 
 #include "bench/script-bench.h"
-#include "engine/objects/deletion-pool.h"
-#include "engine/objects/object-classes.h"
-#include "engine/objects/script-services.h"
 #include "engine/plain/plain-engine.h"
-#include "engine/runtime/display.h"
 #include "engine/runtime/engine-globals.h"
-#include "engine/runtime/headless-screen.h"
-#include "engine/runtime/predefined-names.h"
-#include "engine/script/debug.h"
 #include "engine/script/error-list.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
@@ -47,44 +40,18 @@ __KrName *NameOf(const char *text) {
   return KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name) ? name : nullptr;
 }
 
-// The handler of the script of a button on the root object, whose calls go
-// along the button's message path, with the engine's debugger and a screen
-// in place as they are in the engine: every statement asks the one whether
-// it is following the scripts, every call and loop pass the other whether
-// the abort key is down.
+// The handler of the script of the tree's button, whose calls go along the
+// button's message path.
 void RunInObject(benchmark::State &state, const char *handler_name, const char *lua, const char *python) {
-  if (!s_lists || !KrDeletionPoolsInitialize()) {
-    state.SkipWithError("no deletion pools");
-    return;
-  }
-  KrNamesInitialize();
-  KrObjectsInstallScriptServices();
-  KrScreen *screen = new KrScreen;
-  KrTheScreen = screen;
-  KrBenchCheck(KrDebugInitialize());
-  KrDispatch *root = new KrDispatch;
-  KrButton *button = new KrButton;
-  button->setParent(root);
-  __KrString *text;
-  KrScriptHandler *handler = nullptr;
+  KrBenchObjectTree tree;
+  KrButton *button = tree.buttonWithScript(kScript);
   KrAutoValue<__KrName> name(NameOf(handler_name));
-  if (KrStringCreateWithCString(kScript, text)) {
-    button->setScriptText(text);
-    KrValueRelease(text);
-    if (name) handler = button->findHandler(kKrScriptHandlerKindMessage, name.get());
-  }
+  KrScriptHandler *handler =
+      button != nullptr && name ? button->findHandler(kKrScriptHandlerKindMessage, name.get()) : nullptr;
   if (handler != nullptr)
     KrBenchHandlerBesideBaselines(state, button, handler->getHandlerList(), handler, lua, python);
   else
     state.SkipWithError("the script does not compile");
-  delete button;
-  delete root;
-  KrDebugFinalize();
-  KrTheScreen = KrHeadlessScreenGet();
-  delete screen;
-  KrTheScriptObjectServices = nullptr;
-  KrDeletionPoolsFinalize();
-  KrNamesFinalize();
 }
 
 const char kLuaCalls[] =

@@ -3,9 +3,12 @@
 // fib(27), a keyed array storing and reading a million numeric keys and a
 // variable a million single characters long made one append at a time. Each
 // is read from script text and run as a handler in the script core with the
-// node library's commands, beside the same program in Lua 5.4 and python3 in
+// node library's commands, and again in a button's script of the object
+// model, sent as the engine sends a message, beside the same program in Lua 5.4 and python3 in
 // the same run, with the ratios ours over theirs.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "bench/script-bench.h"
 #include "engine/plain/plain-engine.h"
@@ -110,16 +113,27 @@ const Program kPrograms[] = {
     {"BM_AppendOneChar", "appendChars", kLuaAppend, kPythonAppend},
 };
 
+// Each program twice: in the script core over the stand-in object model, and
+// in a button's script sent the message as the engine sends it, where every
+// call by name travels the object model's message path as an installer's
+// scripts do.
+struct Path {
+  const char *suffix;
+  void (*run)(benchmark::State &, const char *, const char *, const char *, const char *);
+};
+const Path kPaths[] = {{"", KrBenchRunInScriptCore}, {"InAnObject", KrBenchRunInObject}};
+
 const bool s_registered = [] {
   for (const Program &program : kPrograms) {
-    benchmark::RegisterBenchmark(program.name,
-                                 [&program](benchmark::State &state) {
-                                   KrBenchRunInScriptCore(state, kScript, program.handler, program.lua,
-                                                          program.python);
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5)
-        ->MeasureProcessCPUTime();
+    for (const Path &path : kPaths) {
+      benchmark::RegisterBenchmark((std::string(program.name) + path.suffix).c_str(),
+                                   [&program, &path](benchmark::State &state) {
+                                     path.run(state, kScript, program.handler, program.lua, program.python);
+                                   })
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(5)
+          ->MeasureProcessCPUTime();
+    }
   }
   return true;
 }();

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/handler-run.h"
 #include "engine/objects/object-classes.h"
 #include "engine/objects/script-lists.h"
 #include "engine/objects/standard-error.h"
@@ -94,44 +95,19 @@ KrExecStatus SendIntegers(KrObject *object, __KrName *name, const int32_t *value
   return object->message(name, parameters.get(), true, false, false);
 }
 
-// A handler run stopped by the recursion guard: error 2, and the object is
-// where the error happened.
-void RecordRecursionTooDeep(KrObject *object) {
+}  // namespace
+
+void KrObjectRecordRecursionTooDeep(KrObject *object) {
   if (KrExecErrors != nullptr) KrExecErrors->add(kKrExecErrorRecursionTooDeep, 0, 0);
   KrErrorObject.set(object);
 }
 
-// A handler that failed adds the long id of the object whose script it is.
-void RecordFailedHandler(KrObject *owner) {
+void KrObjectRecordFailedHandler(KrObject *owner) {
   if (KrExecErrors == nullptr) return;
   KrAutoValue<__KrString> id;
   FormatName(owner, kKrNameFormLongId, id);
   KrExecErrors->addWithValue(kKrExecErrorObjectName, 0, 0, id.get());
 }
-
-// Runs a handler of the owner's script for the object: the object's own
-// script, or a behaviour's whose use makes its script locals the object's.
-// Handlers nest on the machine stack, so the guard stops them while it still
-// has room. Inline in each of its callers: the message path runs it for
-// every message handled.
-[[gnu::always_inline]] inline KrExecStatus RunHandler(KrObject *object, KrObject *owner, KrScriptHandler *handler,
-                                                      KrParameter *parameters, KrParentScriptUse *use) {
-  KrMessagePathCache::handlerRuns(object, owner, handler);
-  if (KrRecursionTooDeep()) {
-    RecordRecursionTooDeep(object);
-    return kKrExecStatusError;
-  }
-  if (KrMessageTrace != 0) object->reportMessageTrace(handler->getKind(), handler->getName(), true);
-  owner->beginHandler();
-  KrExecContext context(object, owner->getCompiledScript(), handler);
-  context.setParentScriptUse(use);
-  const KrExecStatus status = handler->exec(context, parameters);
-  if (status == kKrExecStatusError) RecordFailedHandler(owner);
-  owner->endHandler();
-  return status;
-}
-
-}  // namespace
 
 void KrReportScriptErrorOnStandardError(const char *kind, uint16_t line, uint16_t column, KrObject *object,
                                         __KrString *errors) {
@@ -307,7 +283,7 @@ KrExecStatus KrObject::messageWithFourIntegers(__KrName *name, int32_t first, in
   KrScriptHandler *handler = own;
   if (handler != nullptr || (m_handlers != nullptr && m_handlers->findHandler(KrScriptHandlerKind(kind), name, handler) &&
                              !handler->isPrivate())) {
-    status = RunHandler(this, this, handler, parameters, nullptr);
+    status = KrObjectRunHandler(this, this, handler, parameters, nullptr);
     if (status == kKrExecStatusError) return status;
   }
   if (m_behaviour != nullptr && PassedOrNotHandled(status)) {
@@ -329,18 +305,9 @@ KrExecStatus KrObject::handleSelf(uint32_t kind, __KrName *name, KrParameter *pa
 
 KrExecStatus KrObject::handleOwnCall(uint32_t kind, __KrName *name, KrParameter *parameters,
                                      KrScriptHandler *handler) {
-  if (m_behaviour == nullptr && KrMessageTrace == 0) {
-    // The own part of an object without behaviours is the handler's run
-    // alone, whose running count keeps the script alive; the message
-    // watcher's report is made with the own part's count held.
-    const bool target_was_live = KrTarget.getObject() != nullptr;
-    const KrExecStatus status = RunHandler(this, this, handler, parameters, nullptr);
-    if (status == kKrExecStatusNormal) return status;
-    // A handler that deleted the target handled the message.
-    if (status != kKrExecStatusError && target_was_live && KrTarget.getObject() == nullptr)
-      return kKrExecStatusNormal;
-    return passOn(kind, name, parameters, this, status);
-  }
+  if (KrObjectOwnCallIsPlain(this)) return KrObjectRunPlainOwnCall(this, kind, name, parameters, handler);
+  // Behaviours' handlers around it, or the message watcher, whose report is
+  // made with the own part's count held.
   const KrExecStatus status = runOwnPart(kind, name, parameters, handler);
   // A handled call is done, whoever's rest of the path would come next.
   if (status == kKrExecStatusNormal) return status;
@@ -378,13 +345,13 @@ KrExecStatus KrObject::handleInBehaviors(uint32_t kind, __KrName *name, KrParame
 }
 
 KrExecStatus KrObject::execHandler(KrScriptHandler *handler, KrParameter *parameters) {
-  return RunHandler(this, this, handler, parameters, nullptr);
+  return KrObjectRunHandler(this, this, handler, parameters, nullptr);
 }
 
 KrExecStatus KrObject::execBehaviorHandler(KrScriptHandler *handler, KrParameter *parameters, KrParentScriptUse *use) {
   KrObject *behaviour = use->getBehaviourObject();
   if (behaviour == nullptr) return kKrExecStatusNotHandled;
-  return RunHandler(this, behaviour, handler, parameters, use);
+  return KrObjectRunHandler(this, behaviour, handler, parameters, use);
 }
 
 KrExecStatus KrObject::sendIfHandled(uint8_t bit, __KrName *name) {

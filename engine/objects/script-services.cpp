@@ -7,6 +7,7 @@
 #include "engine/objects/script-services.h"
 
 #include "engine/objects/behaviour-registry.h"
+#include "engine/objects/handler-run.h"
 #include "engine/objects/message-path-cache.h"
 #include "engine/objects/object.h"
 #include "engine/objects/script-lists.h"
@@ -67,8 +68,10 @@ class ObjectScriptServices final : public KrScriptObjectServices {
     // card in the path, runs that handler.
     if (KrFrontScripts == nullptr && x_cache != nullptr && KrMessagePathCardActive == 0 &&
         KrMessagePathCard.isEmpty()) {
-      if (KrScriptHandler *own = KrMessagePathCache::ownHandler(object, *x_cache))
+      if (KrScriptHandler *own = KrMessagePathCache::ownHandler(object, *x_cache)) {
+        if (KrObjectOwnCallIsPlain(object)) return KrObjectRunPlainOwnCall(object, kind, name, arguments, own);
         return object->handleOwnCall(kind, name, arguments, own);
+      }
     }
     return SendAlongPath(object, kind, name, arguments, x_cache);
   }

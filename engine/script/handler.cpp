@@ -454,6 +454,28 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
 // Inline in the handler's run: every call with arguments binds them here.
 [[gnu::always_inline]] inline bool KrScriptHandler::bindArguments(KrExecContext &context, KrParameter *arguments,
                                                                   KrActivation &x_activation) {
+  // Every parameter by value and no key to skip, at a depth whose frame has
+  // room for the parameters: the arguments are bound as they are counted.
+  // Only more arguments than the frame holds take the general way.
+  Frame *frame = m_running < m_frame_count ? m_frames[m_running] : nullptr;
+  if (m_by_reference_count == 0 && !m_property && frame != nullptr && frame->capacity >= m_parameter_count) {
+    x_activation.containers = frame->containers;
+    x_activation.owned = frame->owned;
+    x_activation.values = frame->variables;
+    uint16_t bound = 0;
+    KrParameter *argument = arguments;
+    for (; argument != nullptr && bound < frame->capacity; argument = argument->getNext()) {
+      x_activation.container_count = uint16_t(bound + 1);
+      if (!bindByValue(context, argument, frame->variables[bound++])) return false;
+    }
+    if (argument == nullptr) {
+      x_activation.argument_count = bound;
+      x_activation.container_count = std::max(bound, m_parameter_count);
+      return true;
+    }
+    releaseArguments(x_activation);
+    x_activation.container_count = 0;
+  }
   uint32_t argument_count = 0;
   for (KrParameter *argument = arguments; argument != nullptr; argument = argument->getNext()) ++argument_count;
   x_activation.argument_count = uint16_t(std::min<uint32_t>(argument_count, UINT16_MAX));
@@ -467,7 +489,6 @@ bool KrScriptHandler::addConstant(__KrName *name, __KrValue *value) {
   const uint16_t count = uint16_t(std::min<uint32_t>(std::max<uint32_t>(m_parameter_count, bound_count), UINT16_MAX));
   if (count == 0) return true;
   // The frame of a depth reached before, large enough, is had without a call.
-  Frame *frame = m_running < m_frame_count ? m_frames[m_running] : nullptr;
   if ((frame == nullptr || frame->capacity < count) && !takeFrame(count, frame)) return false;
   x_activation.containers = frame->containers;
   x_activation.owned = frame->owned;
