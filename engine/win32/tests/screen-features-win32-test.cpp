@@ -516,6 +516,46 @@ TEST_F(ScreenFeaturesTest, TheStatusIconsMenuPickReachesTheDefaultCard) {
   win32_screen.configureStatusIcon(0, nullptr, nullptr);
 }
 
+// While the menu shows, the script builds another one and the icon is
+// pressed again; then the first item is chosen.
+KrWin32Screen *s_rebuilt_screen = nullptr;
+const WORD kRebuiltMenuKeys[] = {VK_DOWN, VK_RETURN};
+size_t s_rebuilt_step = 0;
+
+void CALLBACK RebuildThenPlayMenuKey(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_rebuilt_step == 0) {
+    ++s_rebuilt_step;
+    KrAutoValue<__KrString> other(KrTestString("Other|other"));
+    s_rebuilt_screen->configureStatusIcon(1003, other.get(), nullptr);
+    SendMessageW(s_rebuilt_screen->getHiddenWindow(), kKrStatusIconMessage, 1, LPARAM(WM_RBUTTONDOWN));
+    return;
+  }
+  if (s_rebuilt_step > std::size(kRebuiltMenuKeys)) return;
+  const WORD key = kRebuiltMenuKeys[s_rebuilt_step++ - 1];
+  INPUT input[2] = {Key(key, false), Key(key, true)};
+  SendInput(2, input, sizeof(INPUT));
+}
+
+// The choice is made in the menu that showed, and reaches the card although
+// the script replaced that menu meanwhile; a press while it shows opens no
+// second menu. The replacement is the icon's menu from then on.
+TEST_F(ScreenFeaturesTest, AMenuReplacedWhileItShowsStillDeliversTheChoiceMadeInIt) {
+  addImage(1003, 0xFF6030C0);
+  KrAutoValue<__KrString> menu(KrTestString("Open|open\nQuit|quit"));
+  win32_screen.configureStatusIcon(1003, menu.get(), nullptr);
+  if (KrWin32TrayIconWindow() == nullptr) GTEST_SKIP() << "the shell has no notification area here";
+  s_rebuilt_screen = &win32_screen;
+  s_rebuilt_step = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, RebuildThenPlayMenuKey);
+  SendMessageW(win32_screen.getHiddenWindow(), kKrStatusIconMessage, 1, LPARAM(WM_RBUTTONDOWN));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(log(), "statusIconMenuOpening; statusIconMenuPick open");
+  KrAutoValue<__KrString> path;
+  ASSERT_TRUE(KrWin32MenuItemPath(win32_screen.getStatusIconMenu(), 1, path.out()));
+  EXPECT_EQ(KrTestText(path.get()), "other");
+  win32_screen.configureStatusIcon(0, nullptr, nullptr);
+}
+
 // The task bar is whichever window has its class: a stand-in here, hidden
 // and shown again, and shown again for a backdrop made while it is hidden,
 // which then covers the whole display.
