@@ -5,7 +5,8 @@
 // whose image carries no such section (a Winelib build's image has none)
 // reads the side file whole. The capsule's sections load the stacks as they
 // arrive; once they are in, the main stack becomes the default stack, hears
-// "startUp" and opens unless a script asked to quit or "startUp" failed.
+// "startUp" unless the start-up script failed, and opens unless a script
+// asked to quit or either failed.
 #include <cstring>
 #include <string>
 
@@ -107,13 +108,15 @@ int32_t LoadCapsule(KrDispatch *dispatcher, const uint8_t *section, uint32_t siz
   dispatcher->resolvePendingBehaviours();
   KrTheScreen->resetCursors();
   KrPaintShapesInitialize();
-  bool failed;
-  dispatcher->sendStartUp(true, failed);
-  // A start-up handler that ended on an error no handler caught leaves the
-  // project half made: its main stack stays closed, so that the run ends,
-  // with the failure's exit code, once the report and the messages already
-  // sent have been delivered. An open stack, shown or not, would keep the
-  // program running with a window or without one.
+  // A start-up script or handler that ended on an error no handler caught
+  // leaves the project half made: no "startUp" follows a failed script, and
+  // the main stack stays closed, so that the run ends, with the failure's
+  // exit code, once the report and the messages already sent have been
+  // delivered. An open stack, shown or not, would keep the program running
+  // with a window or without one, and a "startUp" that quits at once would
+  // end the run before a queued report was delivered.
+  bool failed = state.startup_failed;
+  if (!failed) dispatcher->sendStartUp(true, failed);
   if (failed) {
     KrProgramNoteScriptFailure();
     return 0;

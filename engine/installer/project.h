@@ -58,6 +58,8 @@ struct KrProjectLoadState {
   KrObjectHandleOf<KrStack> main_stack;
   // The end section was met: nothing may follow it.
   bool end_seen = false;
+  // The start-up script ended on an error that no handler caught.
+  bool startup_failed = false;
 };
 
 // The capsule reader's handler for the project: loads the main and

@@ -129,7 +129,9 @@ uint32_t KrThemeHitTestBar(const KrThemeBarLayout &layout, int16_t x, int16_t y)
 KrRectangle KrThemeProgressFill(KrRectangle content, bool vertical, const KrThemeRange &range) {
   const double extent = range.maximum - range.minimum;
   if (extent == 0 || content.width == 0 || content.height == 0) return {0, 0, 0, 0};
-  const double fraction = std::clamp((range.value - range.minimum) / extent, 0.0, 1.0);
+  // A value that is not a number fills nothing, as one below the range does.
+  const double ratio = (range.value - range.minimum) / extent;
+  const double fraction = std::isnan(ratio) ? 0.0 : std::clamp(ratio, 0.0, 1.0);
   KrRectangle fill = content;
   if (vertical) {
     fill.height = uint16_t(std::floor(fraction * content.height));

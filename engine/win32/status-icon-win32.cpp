@@ -28,6 +28,12 @@ constexpr UINT kBalloonUserClick = WM_USER + 5;
 // no click of its own.
 bool s_double_click = false;
 
+// The menu the notification area shows now, and whether the script replaced
+// it meanwhile: the shown menu outlives its replacement until it closes, so
+// that the choice made in it is still read from it.
+HMENU s_shown_menu = nullptr;
+bool s_shown_menu_replaced = false;
+
 struct MenuItem {
   std::u16string label;
   std::u16string tag;
@@ -150,7 +156,10 @@ KrObject *DefaultCard() {
 
 // The menu pops up at the pointer; the hidden window is brought forward
 // first so that a click elsewhere closes it.
+// A press on the icon while its menu shows, which the menu's own loop
+// delivers, opens no second one.
 void ShowMenu(KrWin32Screen &screen) {
+  if (s_shown_menu != nullptr) return;
   if (KrObject *target = DefaultCard()) target->message(KrNameStatusIconMenuOpening, nullptr, true, false, false);
   HMENU menu = screen.getStatusIconMenu();
   if (menu == nullptr) return;
@@ -159,11 +168,16 @@ void ShowMenu(KrWin32Screen &screen) {
   HWND hidden = screen.getHiddenWindow();
   SetForegroundWindow(hidden);
   PostMessageW(hidden, WM_NULL, 0, 0);
+  s_shown_menu = menu;
+  s_shown_menu_replaced = false;
   const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pointer.x, pointer.y,
                                           0, hidden, nullptr));
+  s_shown_menu = nullptr;
   KrAutoValue<__KrString> path;
-  // The script may have built another menu while this one showed.
-  if (chosen == 0 || screen.getStatusIconMenu() != menu || !KrWin32MenuItemPath(menu, chosen, path.out())) return;
+  const bool picked = chosen != 0 && KrWin32MenuItemPath(menu, chosen, path.out());
+  // A script that built another menu while this one showed left it to go now.
+  if (s_shown_menu_replaced) KrWin32StatusIconMenuDestroy(menu);
+  if (!picked) return;
   if (KrObject *target = DefaultCard()) target->messageWithString(KrNameStatusIconMenuPick, path.get());
 }
 
@@ -225,7 +239,10 @@ bool KrWin32MenuItemPath(HMENU menu, UINT id, __KrString *&r_path) {
 void KrWin32Screen::configureStatusIcon(uint32_t icon_id, __KrString *menu, __KrString *tooltip) {
   HICON icon = nullptr;
   if (icon_id != 0 && !KrWin32IconFromImageId(icon_id, icon)) icon = nullptr;
-  KrWin32StatusIconMenuDestroy(m_status_icon_menu);
+  if (m_status_icon_menu != nullptr && m_status_icon_menu == s_shown_menu)
+    s_shown_menu_replaced = true;
+  else
+    KrWin32StatusIconMenuDestroy(m_status_icon_menu);
   m_status_icon_menu = nullptr;
   if (icon == nullptr) {
     KrWin32TrayIconRemove();

@@ -38,9 +38,10 @@ constexpr double kShellPollSeconds = 0.25;
 // A look at the reader after the screen's wait: long enough that a screen
 // whose wait returns at once does not spin the processor.
 constexpr DWORD kShellLookMilliseconds = 10;
-// The process of a killed child gets this long to be gone before its exit
-// code is read.
-constexpr DWORD kKillPatience = 1000;
+// A killed child is waited for until it has really ended, as its exit code
+// reads as still active until then; the bound only guards against a process
+// that never ends, which is then left running in the table.
+constexpr DWORD kKillGuard = 60000;
 // The first system with elevation.
 constexpr uint32_t kWindowsVista = 0x600;
 
@@ -472,12 +473,13 @@ void KrWin32SystemInterface::closeProcess(uint16_t index) {
 namespace {
 
 // Ends the entry's process and its reader, keeps its exit code and lets go
-// of its handle.
+// of its handle. A process that does not end within the guard keeps its
+// entry, so that it still counts as running and the kill says it did not die.
 void Terminate(KrOpenProcess &x_entry) {
   StopReader(x_entry);
   HANDLE process = static_cast<HANDLE>(x_entry.process_handle);
   TerminateProcess(process, 0);
-  WaitForSingleObject(process, kKillPatience);
+  if (WaitForSingleObject(process, kKillGuard) != WAIT_OBJECT_0) return;
   DWORD code = 0;
   if (GetExitCodeProcess(process, &code)) x_entry.exit_code = static_cast<int32_t>(code);
   CloseHandle(process);

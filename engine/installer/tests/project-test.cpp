@@ -378,16 +378,27 @@ TEST_F(ProjectTest, QuittingAtStartUpLeavesTheMainStackClosed) {
   }
 }
 
-// A start-up handler that fails leaves the main stack closed, so that no
-// stack keeps the program running, and the run's exit code says it failed.
+// A start-up handler or start-up script that fails leaves the main stack
+// closed, so that no stack keeps the program running, and the run's exit
+// code says it failed; a failed script is followed by no "startUp".
 TEST_F(ProjectTest, AFailingStartUpLeavesTheMainStackClosedAndTheRunFailed) {
-  write("setup.exe.dat", capsule({{"script-only", "script \"Setup\"\non startUp\n  nosuchcommand\nend startUp\n"},
-                                  {"startup", kStartupScript}}));
-  ASSERT_TRUE(open()) << result();
-  EXPECT_EQ(KrDefaultStack->getOpenCount(), 0u);
-  EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
-  close();
-  KrExitCode = 0;
+  const struct {
+    const char *stack, *startup, *log;
+  } kCases[] = {
+      {"script \"Setup\"\non startUp\n  nosuchcommand\nend startUp\n", kStartupScript, "script;"},
+      {kMainStack.c_str(), "global gLog\nput \"script;\" after gLog\nnosuchcommand", "script;"},
+      {kMainStack.c_str(), "put \"script;\" after", ""},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.startup);
+    write("setup.exe.dat", capsule({{"script-only", c.stack}, {"startup", c.startup}}));
+    ASSERT_TRUE(open()) << result();
+    EXPECT_EQ(log(), c.log);
+    EXPECT_EQ(KrDefaultStack->getOpenCount(), 0u);
+    EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
+    close();
+    KrExitCode = 0;
+  }
 }
 
 // Shutdown closes the main stack while its scripts still run, then lets go

@@ -1,7 +1,8 @@
 // kill, launch and rename under wine with the Windows system object: a
-// child program killed by its name with and without a signal, a program
-// launched and listed until it ends, a document that is not there, and
-// files and folders renamed in a temporary folder.
+// child program killed by its name with and without a signal, and ended
+// with its real exit code, a program launched and listed until it ends, a
+// document that is not there, and files and folders renamed in a temporary
+// folder.
 #include <string>
 
 #include "engine/nodes/tests/nodes-fixture-win32.h"
@@ -60,6 +61,21 @@ TEST_F(SystemCommandsWin32Test, KillEndsAChildByItsNameWithAndWithoutASignal) {
     EXPECT_EQ(KrOpenProcessCount, 0u);
     EXPECT_TRUE(Ended(id, 5000));
   }
+}
+
+// The system ends a child and reads its exit code only once the process is
+// really gone, not while it still reads as active, whatever the load.
+TEST_F(SystemCommandsWin32Test, AKilledChildHasEndedWithItsRealExitCode) {
+  EXPECT_EQ(run("open process \"cmd /c more\" for update\nreturn the result"), "");
+  const uint32_t id = openProcessId();
+  ASSERT_NE(id, 0u);
+  KrSystemKillProcess(int32_t(id), 9);
+  ASSERT_EQ(KrOpenProcessCount, 1u);
+  EXPECT_EQ(KrOpenProcesses[0].process_id, 0u);
+  EXPECT_EQ(KrOpenProcesses[0].exit_code, 0);
+  EXPECT_TRUE(Ended(id, 0));
+  KrOpenProcessesReap();
+  EXPECT_EQ(KrOpenProcessCount, 0u);
 }
 
 TEST_F(SystemCommandsWin32Test, LaunchStartsAProgramAndReportsADocumentThatIsNotThere) {

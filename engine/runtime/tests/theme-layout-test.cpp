@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -49,6 +50,11 @@ const BarCase kBars[] = {
      "0,0,0,0", "0,0,0,0", "0,84,16,16"},
     {"horizontal", {10, 5, 100, 16}, {0, 25, 100, 50}, true, false, 8, "10,5,16,16", "26,5,30,16",
      "56,5,8,16", "64,5,30,16", "94,5,16,16"},
+    // What is not a number puts the thumb at the start, as the minimum does.
+    {"a value that is not a number", kTall, {0, NAN, 100, 10}, true, false, 8, "0,0,16,16", "0,0,0,0",
+     "0,16,16,8", "0,24,16,60", "0,84,16,16"},
+    {"a page that is not a number", kTall, {0, 0, 100, NAN}, true, true, 8, "0,0,16,16", "0,0,0,0",
+     "0,16,16,8", "0,24,16,60", "0,84,16,16"},
     {"shorter than twice its thickness", {0, 0, 16, 20}, {0, 0, 100, 10}, true, true, 8, "0,0,16,10", "0,0,0,0",
      "0,0,0,0", "0,0,0,0", "0,10,16,10"},
 };
@@ -104,6 +110,8 @@ TEST(ThemeLayoutTest, SliderPlacesItsThumbAlongTheRange) {
   EXPECT_EQ(KrThemeHitTestBar(middle, 100, 10), kKrThemePieceTrackAfter);
   const KrThemeBarLayout vertical = KrThemeLayoutSlider({0, 0, 20, 100}, true, {0, 100, 100, 0}, 10, 18);
   EXPECT_EQ(Text(vertical.piece(kKrThemePieceThumb)), "1,90,18,10");
+  const KrThemeBarLayout not_a_number = KrThemeLayoutSlider(bar, false, {0, NAN, 100, 0}, 10, 18);
+  EXPECT_EQ(Text(not_a_number.piece(kKrThemePieceThumb)), "10,1,10,18");
   const KrThemeBarLayout empty = KrThemeLayoutSlider(bar, false, {5, 5, 5, 0}, 10, 18);
   EXPECT_EQ(Text(empty.piece(kKrThemePieceThumb)), "0,0,0,0");
   EXPECT_EQ(KrThemeHitTestBar(empty, 60, 10), kKrThemePieceNone);
@@ -126,6 +134,8 @@ TEST(ThemeLayoutTest, ProgressFill) {
       {{2, 2, 100, 10}, false, {0, 150, 100, 0}, "2,2,100,10"},
       {{2, 2, 100, 10}, false, {0, -5, 100, 0}, "2,2,0,10"},
       {{2, 2, 100, 10}, false, {40, 40, 40, 0}, "0,0,0,0"},
+      {{2, 2, 100, 10}, false, {0, NAN, 100, 0}, "2,2,0,10"},
+      {{2, 2, 100, 10}, false, {-INFINITY, 0, 100, 0}, "2,2,0,10"},
       {{2, 2, 0, 10}, false, {0, 50, 100, 0}, "0,0,0,0"},
   };
   for (const Case &c : kCases) {

@@ -206,6 +206,19 @@ TEST_F(PlayerStackTest, TheMovieSitsInTheGroupsContainerAndMovesAndHidesWithTheG
   EXPECT_TRUE(playing());
 }
 
+// A movie reaching past its group shows only inside the group, wherever the
+// group stands on the card.
+TEST_F(PlayerStackTest, TheGroupClipsAMovieThatReachesPastIt) {
+  player->setRectangle({110, 30, 64, 32});
+  open();
+  ASSERT_TRUE(player->isPrepared()) << "the movie did not load";
+  EXPECT_NE(pixel(120, 40), kCardRgb) << "the movie inside the group";
+  EXPECT_EQ(pixel(150, 40), kCardRgb) << "the movie past the group's right edge";
+  group->setRectangle({40, 40, 120, 80});
+  EXPECT_NE(pixel(140, 60), kCardRgb) << "the moved movie inside the group";
+  EXPECT_EQ(pixel(170, 60), kCardRgb) << "the moved movie past the group's right edge";
+}
+
 // The players' pictures leave the window before it goes, and come back into
 // the new one, playing on.
 TEST_F(PlayerStackTest, AWindowMadeAnewWhileTheMoviePlaysTakesThePictureOver) {

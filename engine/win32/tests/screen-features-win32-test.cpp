@@ -489,16 +489,34 @@ TEST_F(ScreenFeaturesTest, TheStatusIconComesAndGoesWithItsImage) {
   EXPECT_EQ(KrWin32TrayIconWindow(), nullptr);
 }
 
-// The menu's keys, played once it is up: down to the first item, into its
-// submenu, and the submenu's item chosen.
-const WORD kMenuKeys[] = {VK_DOWN, VK_RIGHT, VK_RETURN};
-size_t s_menu_key = 0;
+// The keys played once the status icon's menu is up, a key a tick, after
+// the step asked to run first.
+const WORD *s_menu_keys = nullptr;
+size_t s_menu_key_count = 0, s_menu_key = 0;
+void (*s_before_menu_keys)() = nullptr;
 
 void CALLBACK PlayMenuKey(HWND, UINT, UINT_PTR, DWORD) {
-  if (s_menu_key >= std::size(kMenuKeys)) return;
-  INPUT input[2] = {Key(kMenuKeys[s_menu_key], false), Key(kMenuKeys[s_menu_key], true)};
+  if (void (*before)() = s_before_menu_keys) {
+    s_before_menu_keys = nullptr;
+    before();
+    return;
+  }
+  if (s_menu_key >= s_menu_key_count) return;
+  INPUT input[2] = {Key(s_menu_keys[s_menu_key], false), Key(s_menu_keys[s_menu_key], true)};
   ++s_menu_key;
   SendInput(2, input, sizeof(INPUT));
+}
+
+// A right press on the status icon, whose menu then gets the keys.
+template <size_t N>
+void PressStatusIcon(KrWin32Screen &screen, const WORD (&keys)[N], void (*before)() = nullptr) {
+  s_menu_keys = keys;
+  s_menu_key_count = N;
+  s_menu_key = 0;
+  s_before_menu_keys = before;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, PlayMenuKey);
+  SendMessageW(screen.getHiddenWindow(), kKrStatusIconMessage, 1, LPARAM(WM_RBUTTONDOWN));
+  KillTimer(nullptr, timer);
 }
 
 // A right press with a menu tells the card the menu opens and shows it; the
@@ -508,11 +526,34 @@ TEST_F(ScreenFeaturesTest, TheStatusIconsMenuPickReachesTheDefaultCard) {
   KrAutoValue<__KrString> menu(KrTestString("Open|open\n\tRecent|recent\n-\nQuit|quit"));
   win32_screen.configureStatusIcon(1002, menu.get(), nullptr);
   if (KrWin32TrayIconWindow() == nullptr) GTEST_SKIP() << "the shell has no notification area here";
-  s_menu_key = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 200, PlayMenuKey);
-  SendMessageW(win32_screen.getHiddenWindow(), kKrStatusIconMessage, 1, LPARAM(WM_RBUTTONDOWN));
-  KillTimer(nullptr, timer);
+  // Down to the first item, into its submenu, and the submenu's item chosen.
+  const WORD kKeys[] = {VK_DOWN, VK_RIGHT, VK_RETURN};
+  PressStatusIcon(win32_screen, kKeys);
   EXPECT_EQ(log(), "statusIconMenuOpening; statusIconMenuPick open|recent");
+  win32_screen.configureStatusIcon(0, nullptr, nullptr);
+}
+
+KrWin32Screen *s_rebuilt_screen = nullptr;
+
+// The choice is made in the menu that showed, and reaches the card although
+// the script replaced that menu meanwhile; a press while it shows opens no
+// second menu. The replacement is the icon's menu from then on.
+TEST_F(ScreenFeaturesTest, AMenuReplacedWhileItShowsStillDeliversTheChoiceMadeInIt) {
+  addImage(1003, 0xFF6030C0);
+  KrAutoValue<__KrString> menu(KrTestString("Open|open\nQuit|quit"));
+  win32_screen.configureStatusIcon(1003, menu.get(), nullptr);
+  if (KrWin32TrayIconWindow() == nullptr) GTEST_SKIP() << "the shell has no notification area here";
+  s_rebuilt_screen = &win32_screen;
+  const WORD kKeys[] = {VK_DOWN, VK_RETURN};
+  PressStatusIcon(win32_screen, kKeys, [] {
+    KrAutoValue<__KrString> other(KrTestString("Other|other"));
+    s_rebuilt_screen->configureStatusIcon(1003, other.get(), nullptr);
+    SendMessageW(s_rebuilt_screen->getHiddenWindow(), kKrStatusIconMessage, 1, LPARAM(WM_RBUTTONDOWN));
+  });
+  EXPECT_EQ(log(), "statusIconMenuOpening; statusIconMenuPick open");
+  KrAutoValue<__KrString> path;
+  ASSERT_TRUE(KrWin32MenuItemPath(win32_screen.getStatusIconMenu(), 1, path.out()));
+  EXPECT_EQ(KrTestText(path.get()), "other");
   win32_screen.configureStatusIcon(0, nullptr, nullptr);
 }
 
