@@ -15,10 +15,7 @@
 // The control's record written again in the version, as the part (0 the
 // whole record, 1 one card's part).
 inline void KrFuzzSaveControlRecord(KrControl *control, uint32_t part, uint32_t version) {
-  KrMemoryStream *output = KrMemoryStreamCreate();
-  if (output == nullptr) __builtin_trap();
-  KrControlRecordSave(control, output, part, false, version);
-  KrStreamClose(output);
+  KrFuzzWriteAgain([&](KrMemoryStream *output) { KrControlRecordSave(control, output, part, false, version); });
 }
 
 template <typename Control, typename Checks>
@@ -34,8 +31,7 @@ int KrFuzzControlRecord(const uint8_t *data, size_t size, const uint32_t (&versi
   const KrFuzzInput input(data, size);
   if (input.size > UINT32_MAX) return 0;
   const uint32_t version = versions[input.choice & 7];
-  KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data, static_cast<uint32_t>(input.size));
-  if (stream == nullptr) __builtin_trap();
+  KrMemoryStream *stream = KrFuzzInputStream(input);
   Control *control = new Control;
   const KrIOStatus status = KrControlRecordLoad(control, stream, version);
   if (status != kKrIOStatusSuccess && status != kKrIOStatusError && status != kKrIOStatusEndOfData)

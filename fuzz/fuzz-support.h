@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/plain/plain-engine.h"
+#include "engine/runtime/stream.h"
 #include "engine/runtime/system-interface.h"
 #include "engine/runtime/system.h"
 #include "foundation/error.h"
@@ -55,3 +56,20 @@ struct KrFuzzInput {
   KrFuzzInput(const uint8_t *bytes, size_t length)
       : choice(length > 0 ? bytes[0] : 0), data(length > 0 ? bytes + 1 : bytes), size(length > 0 ? length - 1 : 0) {}
 };
+
+// The input's bytes as a stream that reads them in place.
+inline KrMemoryStream *KrFuzzInputStream(const KrFuzzInput &input) {
+  KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data, static_cast<uint32_t>(input.size));
+  if (stream == nullptr) __builtin_trap();
+  return stream;
+}
+
+// What was read, written again by the function into a memory stream of its
+// own, which is then dropped.
+template <typename Write>
+void KrFuzzWriteAgain(Write write) {
+  KrMemoryStream *output = KrMemoryStreamCreate();
+  if (output == nullptr) __builtin_trap();
+  write(output);
+  KrStreamClose(output);
+}

@@ -13,8 +13,7 @@ namespace {
 const KrFuzzFoundation s_started;
 
 void ReadRecord(const KrFuzzInput &input) {
-  KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data, static_cast<uint32_t>(input.size));
-  if (stream == nullptr) __builtin_trap();
+  KrMemoryStream *stream = KrFuzzInputStream(input);
   KrGradient *gradient;
   if (!KrGradientCreate({0, 0, 100, 100}, gradient)) __builtin_trap();
   {
@@ -24,15 +23,12 @@ void ReadRecord(const KrFuzzInput &input) {
       __builtin_trap();
   }
   KrStreamClose(stream);
-  KrMemoryStream *output = KrMemoryStreamCreate();
-  if (output == nullptr) __builtin_trap();
-  {
+  KrFuzzWriteAgain([&](KrMemoryStream *output) {
     KrObjectOutputStream objects(output);
     if (KrGradientWrite(gradient, objects) == kKrIOStatusSuccess && objects.flush(true) == kKrIOStatusSuccess &&
         KrStreamGetLength(output) != KrGradientGetStoredSize(gradient))
       __builtin_trap();
-  }
-  KrStreamClose(output);
+  });
   KrGradientDestroy(gradient);
 }
 

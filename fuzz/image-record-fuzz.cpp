@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const KrFuzzInput input(data, size);
   if (input.size > UINT32_MAX) return 0;
   const uint32_t version = kVersions[input.choice & 7];
-  KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data, static_cast<uint32_t>(input.size));
-  if (stream == nullptr) __builtin_trap();
+  KrMemoryStream *stream = KrFuzzInputStream(input);
   KrImage *image = new KrImage;
   const KrIOStatus status = image->load(stream, version);
   if (status != kKrIOStatusSuccess && status != kKrIOStatusError && status != kKrIOStatusEndOfData)
@@ -53,10 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (rep != nullptr && rep->getGeometry(width, height) && uint64_t(width) * height <= kLargestPixelCount &&
         KrTheImageRepHooks.lock_frame(rep, 0, 1.0f, frame))
       KrTheImageRepHooks.unlock_frame(rep, 0, frame);
-    KrMemoryStream *output = KrMemoryStreamCreate();
-    if (output == nullptr) __builtin_trap();
-    image->save(output, 0, false, version);
-    KrStreamClose(output);
+    KrFuzzWriteAgain([&](KrMemoryStream *output) { image->save(output, 0, false, version); });
   }
   delete image;
   KrStreamClose(stream);

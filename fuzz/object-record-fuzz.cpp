@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const KrFuzzInput input(data, size);
   if (input.size > UINT32_MAX) return 0;
   const uint32_t version = kVersions[input.choice & 7];
-  KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data, static_cast<uint32_t>(input.size));
-  if (stream == nullptr) __builtin_trap();
+  KrMemoryStream *stream = KrFuzzInputStream(input);
   KrObject *object;
   if ((input.choice & 0x20) != 0)
     object = (input.choice & 0x40) != 0 ? static_cast<KrObject *>(new KrColorPalette)
@@ -41,12 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if ((input.choice & 8) != 0) status = KrStackFileFontTableLoad(stream, version);
   if (status == kKrIOStatusSuccess) status = object->load(stream, version);
   if (status != kKrIOStatusSuccess && status != kKrIOStatusError) __builtin_trap();
-  if (status == kKrIOStatusSuccess) {
-    KrMemoryStream *output = KrMemoryStreamCreate();
-    if (output == nullptr) __builtin_trap();
-    object->save(output, 0, false, version);
-    KrStreamClose(output);
-  }
+  if (status == kKrIOStatusSuccess)
+    KrFuzzWriteAgain([&](KrMemoryStream *output) { object->save(output, 0, false, version); });
   delete object;
   KrStreamClose(stream);
   KrStackFileFontTableClear();

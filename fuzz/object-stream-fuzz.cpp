@@ -89,8 +89,7 @@ KrIOStatus ReadOne(uint8_t field, KrObjectInputStream &stream) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const KrFuzzInput input(data, size);
   if (input.size > UINT32_MAX) return 0;
-  KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data, static_cast<uint32_t>(input.size));
-  if (stream == nullptr) __builtin_trap();
+  KrMemoryStream *stream = KrFuzzInputStream(input);
   // The budget is the whole rest, or less or more of it (up to about twice).
   const uint32_t budget = (input.choice & 2) != 0 ? static_cast<uint32_t>(input.size * (input.choice >> 2) / 32)
                                                    : static_cast<uint32_t>(input.size);

@@ -28,18 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint32_t version = kVersions[input.choice & 7];
   const bool has_attributes = (input.choice & 8) != 0;
   KrReadingMacCharset = (input.choice & 16) != 0 ? 1 : 0;
-  KrMemoryStream *stream = KrMemoryStreamCreateWithData(input.data, static_cast<uint32_t>(input.size));
-  if (stream == nullptr) __builtin_trap();
+  KrMemoryStream *stream = KrFuzzInputStream(input);
   KrParagraph *paragraph = new KrParagraph;
   const KrIOStatus status = paragraph->load(stream, version, has_attributes);
   if (status != kKrIOStatusSuccess && status != kKrIOStatusError && status != kKrIOStatusEndOfData)
     __builtin_trap();
   if (status == kKrIOStatusSuccess) {
     KrFuzzCheckCover(*paragraph);
-    KrMemoryStream *output = KrMemoryStreamCreate();
-    if (output == nullptr) __builtin_trap();
-    paragraph->save(output, version);
-    KrStreamClose(output);
+    KrFuzzWriteAgain([&](KrMemoryStream *output) { paragraph->save(output, version); });
   }
   delete paragraph;
   KrStreamClose(stream);

@@ -491,19 +491,9 @@ namespace {
 
 using P = KrButtonProperties;
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
-                             KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 0, 0, kKrPropertyChunkModeObject};
-}
-// The plain and effective forms of one property.
-constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
-                               KrPropertySetter setter) {
-  return {id, 0, kind, nullptr, getter, setter, 1, 0, kKrPropertyChunkModeObject};
-}
-constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
-                                   KrPropertySetter setter) {
-  return {id, 1, kind, nullptr, getter, setter, 1, 0, kKrPropertyChunkModeObject};
-}
+using KrObjectPropertyRows::Row;
+using KrObjectPropertyRows::Plain;
+using KrObjectPropertyRows::Effective;
 
 // A set-only row of line chunks of the button's text.
 constexpr KrPropertyInfo LineRow(uint32_t id, KrPropertySetter setter) {

@@ -119,12 +119,9 @@ void GetGeometry(KrExecContext &, void *target, void *storage) {
 
 constexpr uint32_t kObject = kKrPropertyChunkModeObject;
 
-// A row serving both forms, with its getter and setter (none for a row that
-// only hides the object's or waits for its operations).
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter = nullptr,
-                             KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 0, 0, kObject};
-}
+// A row serves both forms (with no getter or setter where it only hides
+// the object's or waits for its operations).
+using KrObjectPropertyRows::Row;
 
 // One form of a read-only geometry property: the plain row or the
 // effective one.

@@ -299,10 +299,7 @@ void SetEffect(KrExecContext &context, void *target, void *storage) {
 
 constexpr uint32_t kObject = kKrPropertyChunkModeObject;
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
-                             const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 0, 0, kObject};
-}
+using KrObjectPropertyRows::Row;
 
 // The keyed and the plain row of a bitmap effect.
 template <uint32_t kEffect>

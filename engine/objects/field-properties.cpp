@@ -368,10 +368,7 @@ void SetTextAlign(KrExecContext &context, void *target, void *storage) {
 
 constexpr uint32_t kObject = kKrPropertyChunkModeObject;
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
-                             const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 0, 0, kObject};
-}
+using KrObjectPropertyRows::Row;
 
 template <uint32_t kFlag, int kTail = kNoRelayout>
 constexpr KrPropertyInfo FlagRow(uint32_t id) {

@@ -404,17 +404,9 @@ namespace {
 
 using P = KrGraphicProperties;
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
-                             KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 0, 0, kKrPropertyChunkModeObject};
-}
-constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
-                               KrPropertySetter setter) {
-  return {id, 0, kind, nullptr, getter, setter, 1, 0, kKrPropertyChunkModeObject};
-}
-constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter) {
-  return {id, 1, kind, nullptr, getter, nullptr, 1, 0, kKrPropertyChunkModeObject};
-}
+using KrObjectPropertyRows::Row;
+using KrObjectPropertyRows::Plain;
+using KrObjectPropertyRows::Effective;
 template <uint32_t kFlag, uint8_t kSteps = 0>
 constexpr KrPropertyInfo FlagRow(uint32_t id) {
   return Row(id, kKrPropertyTypeBool, P::GetFlag<kFlag, kSteps>, P::SetFlag<kFlag, kSteps>);

@@ -170,10 +170,7 @@ void SetClipsToRect(KrExecContext &context, void *target, void *storage) {
   GroupOf(target)->setClipsToRectProp(context, *static_cast<bool *>(storage));
 }
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
-                             KrPropertySetter setter = nullptr) {
-  return {id, 0, kind, nullptr, getter, setter, 0, 0, kKrPropertyChunkModeObject};
-}
+using KrObjectPropertyRows::Row;
 
 const KrPropertyInfo kGroupRows[] = {
     Row(kKrPropertyCantdelete, kKrPropertyTypeBool, GetFlag<kKrGroupFlagCantDelete>,

@@ -288,10 +288,7 @@ const KrEnumTypeInfoRow kCompressionRows[] = {
 const KrEnumTypeInfo kCompressionTypeInfo = {"Interface.ImagePaintCompression", uint32_t(std::size(kCompressionRows)),
                                              kCompressionRows};
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
-                             KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 0, 0, kKrPropertyChunkModeObject};
-}
+using KrObjectPropertyRows::Row;
 
 const KrPropertyInfo kImageRows[] = {
     Row(kKrPropertyXhot, kKrPropertyTypeInt16, GetHot<false>, SetHot<false>),

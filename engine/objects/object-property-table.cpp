@@ -468,14 +468,8 @@ constexpr KrPropertyInfo Both(uint32_t id, KrPropertyValueKind kind, KrPropertyG
                               const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 0, kObject};
 }
-constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
-                               const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 1, 0, kObject};
-}
-constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
-                                   KrPropertySetter setter, const void *type_info = nullptr) {
-  return {id, 1, kind, type_info, getter, setter, 1, 0, kObject};
-}
+using KrObjectPropertyRows::Plain;
+using KrObjectPropertyRows::Effective;
 constexpr KrPropertyInfo Keyed(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
                                const void *type_info = nullptr) {
   return {id, 0, kind, type_info, getter, setter, 0, 1, kObject};

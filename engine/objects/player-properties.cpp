@@ -346,10 +346,7 @@ namespace {
 
 using P = KrPlayerProperties;
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
-                             const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 0, 0, kKrPropertyChunkModeObject};
-}
+using KrObjectPropertyRows::Row;
 
 const KrPropertyInfo kPlayerRows[] = {
     Row(kKrPropertyFilename, kKrPropertyTypeString, P::GetFileName, P::SetFileName),

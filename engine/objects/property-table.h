@@ -7,6 +7,24 @@
 #include "engine/script/property-row.h"
 #include "engine/script/property-table.h"
 
+// The rows of the classes' tables for properties of the whole object: a
+// property of one form, and the plain and effective forms of one that has
+// both. A table names them with using-declarations.
+namespace KrObjectPropertyRows {
+constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter = nullptr,
+                             KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
+  return {id, 0, kind, type_info, getter, setter, 0, 0, kKrPropertyChunkModeObject};
+}
+constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
+                               const void *type_info = nullptr) {
+  return {id, 0, kind, type_info, getter, setter, 1, 0, kKrPropertyChunkModeObject};
+}
+constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
+                                   KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
+  return {id, 1, kind, type_info, getter, setter, 1, 0, kKrPropertyChunkModeObject};
+}
+}  // namespace KrObjectPropertyRows
+
 // The set properties of custom property sets (customKeys and
 // customProperties also keyed by a set's name; an empty key is the plain
 // form).

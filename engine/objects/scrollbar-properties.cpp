@@ -196,10 +196,7 @@ namespace {
 
 using P = KrScrollbarProperties;
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
-                             KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 0, 0, kKrPropertyChunkModeObject};
-}
+using KrObjectPropertyRows::Row;
 
 const KrPropertyInfo kScrollbarRows[] = {
     Row(kKrPropertyStyle, kKrPropertyTypeEnum, P::GetStyle, P::SetStyle, &kKrScrollbarStyleTypeInfo),

@@ -599,14 +599,8 @@ void SetPasskey(KrExecContext &context, void *target, void *storage) {
 
 constexpr uint32_t kObject = kKrPropertyChunkModeObject;
 
-constexpr KrPropertyInfo Row(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter = nullptr,
-                             KrPropertySetter setter = nullptr, const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 0, 0, kObject};
-}
-constexpr KrPropertyInfo Plain(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter, KrPropertySetter setter,
-                               const void *type_info = nullptr) {
-  return {id, 0, kind, type_info, getter, setter, 1, 0, kObject};
-}
+using KrObjectPropertyRows::Row;
+using KrObjectPropertyRows::Plain;
 constexpr KrPropertyInfo Effective(uint32_t id, KrPropertyValueKind kind, KrPropertyGetter getter,
                                    const void *type_info = nullptr) {
   return {id, 1, kind, type_info, getter, nullptr, 1, 0, kObject};

@@ -8,6 +8,7 @@
 
 #include "foundation/string-private.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/string-units.h"
 #include "foundation/tests/icu-reference.h"
 
 namespace {
@@ -17,28 +18,7 @@ class StringOrderTest : public KrFoundationTest {};
 const KrStringOptions kOptions[] = {kKrStringOptionCompareExact, kKrStringOptionCompareNonliteral,
                                     kKrStringOptionCompareCaseless, kKrStringOptionCompareCaselessNonliteral};
 
-// A string of the units, stored natively when they all fit or widened to
-// UTF-16 (with the can-be-native hint a widening sets).
-__KrString *Make(const std::u16string &units, bool wide) {
-  __KrString *string = nullptr;
-  EXPECT_TRUE(KrStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), string));
-  if (wide) {
-    EXPECT_NE(KrStringGetCharPtr(string), nullptr);
-  }
-  return string;
-}
-
 int Sign(int64_t value) { return (value > 0) - (value < 0); }
-
-// The four storage pairs of two texts.
-template <typename Check>
-void ForEachStorage(const std::u16string &a, const std::u16string &b, Check &&check) {
-  for (int pair = 0; pair < 4; ++pair) {
-    KrAutoValue<__KrString> x(Make(a, (pair & 1) != 0));
-    KrAutoValue<__KrString> y(Make(b, (pair & 2) != 0));
-    check(*x, *y, pair);
-  }
-}
 
 std::u16string Fold(const std::u16string &text) {
   std::u16string folded;
@@ -64,7 +44,7 @@ TEST_F(StringOrderTest, OrderFollowsTheComparableTextsUnitOrder) {
       for (KrStringOptions options : kOptions) {
         // Native text is always in NFC, so normalising it changes nothing.
         int expected = Sign(Reference(a, options).compare(Reference(b, options)));
-        ForEachStorage(a, b, [&](__KrString *x, __KrString *y, int pair) {
+        KrTestForEachStorage(a, b, [&](__KrString *x, __KrString *y, int pair) {
           int order = Sign(KrStringCompareTo(x, y, options));
           EXPECT_EQ(order, expected) << "case " << &a - kTexts << "/" << &b - kTexts << " options " << options
                                       << " storage " << pair;
@@ -74,8 +54,8 @@ TEST_F(StringOrderTest, OrderFollowsTheComparableTextsUnitOrder) {
 }
 
 TEST_F(StringOrderTest, CodePointsAboveTheBasicPlaneOrderAfterIt) {
-  KrAutoValue<__KrString> emoji(Make(u"\U0001F600", false));
-  KrAutoValue<__KrString> last(Make(u"\uFFFD", false));
+  KrAutoValue<__KrString> emoji(KrTestStoredString(u"\U0001F600", false));
+  KrAutoValue<__KrString> last(KrTestStoredString(u"\uFFFD", false));
   EXPECT_LT(std::u16string(u"\U0001F600").compare(u"\uFFFD"), 0);
   EXPECT_GT(std::u32string(U"\U0001F600").compare(U"\uFFFD"), 0);
   for (KrStringOptions options : kOptions) EXPECT_GT(KrStringCompareTo(*emoji, *last, options), 0);
@@ -140,7 +120,7 @@ TEST_F(StringOrderTest, PrefixesAndSuffixes) {
       {u"e\u0301\u0301bcdefgh", u"\u00E9\u0301", kKrStringOptionCompareNonliteral, 3, -1},
   };
   for (const Case &test : kCases)
-    ForEachStorage(test.text, test.affix, [&](__KrString *text, __KrString *affix, int pair) {
+    KrTestForEachStorage(test.text, test.affix, [&](__KrString *text, __KrString *affix, int pair) {
       uint32_t matched = 99;
       bool begins = KrStringBeginsWith(text, affix, test.options, &matched);
       EXPECT_EQ(begins ? static_cast<int>(matched) : -1, test.begins) << &test - kCases << " storage " << pair;
@@ -180,7 +160,7 @@ TEST_F(StringOrderTest, CStringAffixesAndEquality) {
       {"", kKrStringOptionCompareExact, true, true, false},
   };
   for (bool wide : {false, true}) {
-    KrAutoValue<__KrString> string(Make(kString, wide));
+    KrAutoValue<__KrString> string(KrTestStoredString(kString, wide));
     for (const Case &test : kCases) {
       EXPECT_EQ(KrStringBeginsWithCString(*string, test.text, test.options), test.begins) << test.text << wide;
       EXPECT_EQ(KrStringEndsWithCString(*string, test.text, test.options), test.ends) << test.text << wide;
@@ -190,7 +170,7 @@ TEST_F(StringOrderTest, CStringAffixesAndEquality) {
 }
 
 TEST_F(StringOrderTest, SubstringEqualityClampsItsRanges) {
-  KrAutoValue<__KrString> alpha(Make(u"\u03B1abc", false));
+  KrAutoValue<__KrString> alpha(KrTestStoredString(u"\u03B1abc", false));
   EXPECT_TRUE(KrStringSubstringIsEqualToNativeChars(*alpha, {1, 3}, "abc", 3, kKrStringOptionCompareExact));
   EXPECT_TRUE(KrStringSubstringIsEqualToNativeChars(*alpha, {1, 100}, "abc", 3, kKrStringOptionCompareExact));
   EXPECT_TRUE(KrStringSubstringIsEqualToCString(*alpha, {1, 100}, "ABC", kKrStringOptionCompareCaseless));
@@ -215,7 +195,7 @@ TEST_F(StringOrderTest, SubstringEqualityClampsItsRanges) {
       {u"abc", {5, 1}, u"abc", {3, 0}, kKrStringOptionCompareExact, true},
   };
   for (const Case &test : kCases)
-    ForEachStorage(test.a, test.b, [&](__KrString *a, __KrString *b, int pair) {
+    KrTestForEachStorage(test.a, test.b, [&](__KrString *a, __KrString *b, int pair) {
       EXPECT_EQ(KrStringSubstringIsEqualToSubstring(a, test.range_a, b, test.range_b, test.options), test.equal)
           << &test - kCases << " storage " << pair;
     });
@@ -242,7 +222,7 @@ TEST_F(StringOrderTest, SharedPrefixAndSuffixOfARange) {
       {u"x\u00E9y", {0, 2}, u"xe\u0301", kKrStringOptionCompareNonliteral, true, 2, true, 2},
   };
   for (const Case &test : kCases)
-    ForEachStorage(test.text, test.other, [&](__KrString *text, __KrString *other, int pair) {
+    KrTestForEachStorage(test.text, test.other, [&](__KrString *text, __KrString *other, int pair) {
       uint32_t matched = 99;
       EXPECT_EQ(KrStringSharedPrefix(text, test.range, other, test.options, matched), test.prefix_whole)
           << &test - kCases << " storage " << pair;
@@ -271,7 +251,7 @@ TEST_F(StringOrderTest, NativeAndUnicodeTextAgreeWhateverTheHints) {
       {u"ok", u"o\u212A"},      {u"a", u"\u03B1"},        {u"x", u"x\U0001F600"},     {u"\u00E9", u"\xD800"},
   };
   for (const Case &test : kCases) {
-    KrAutoValue<__KrString> native(Make(test.native, false));
+    KrAutoValue<__KrString> native(KrTestStoredString(test.native, false));
     ASSERT_TRUE(KrStringIsNative(*native));
     for (bool computed : {false, true}) {
       KrAutoValue<__KrString> unicode;
@@ -300,7 +280,7 @@ TEST_F(StringOrderTest, NativeAndUnicodeTextAgreeWhateverTheHints) {
 
 TEST_F(StringOrderTest, ARuledOutOperandLeavesMatchedAlone) {
   KrAutoValue<__KrString> native(KrTestString("abc"));
-  KrAutoValue<__KrString> alpha(Make(u"a\u03B1", false));
+  KrAutoValue<__KrString> alpha(KrTestStoredString(u"a\u03B1", false));
   uint32_t matched = 99;
   EXPECT_FALSE(KrStringSharedPrefix(*native, {0, 3}, *alpha, kKrStringOptionCompareCaseless, matched));
   EXPECT_FALSE(KrStringBeginsWith(*native, *alpha, kKrStringOptionCompareExact, &matched));

@@ -8,32 +8,13 @@
 
 #include "foundation/string-private.h"
 #include "foundation/tests/foundation-fixture.h"
+#include "foundation/tests/string-units.h"
 
 namespace {
 
 class StringSearchTest : public KrFoundationTest {};
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
-
-// A string of the units, stored natively when they all fit or widened to
-// UTF-16 (with the can-be-native hint a widening sets).
-__KrString *Make(const std::u16string &units, bool wide) {
-  __KrString *string = nullptr;
-  EXPECT_TRUE(KrStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), string));
-  if (wide) {
-    EXPECT_NE(KrStringGetCharPtr(string), nullptr);
-  }
-  return string;
-}
-
-template <typename Check>
-void ForEachStorage(const std::u16string &a, const std::u16string &b, Check &&check) {
-  for (int pair = 0; pair < 4; ++pair) {
-    KrAutoValue<__KrString> x(Make(a, (pair & 1) != 0));
-    KrAutoValue<__KrString> y(Make(b, (pair & 2) != 0));
-    check(*x, *y, pair);
-  }
-}
 
 int FirstIndex(__KrString *string, __KrString *needle, KrStringOptions options) {
   uint32_t index;
@@ -81,7 +62,7 @@ TEST_F(StringSearchTest, NeedlesUnderEachOption) {
   };
   for (const Case &test : kCases)
     for (uint32_t options = 0; options < 4; ++options)
-      ForEachStorage(test.text, test.needle, [&](__KrString *text, __KrString *needle, int pair) {
+      KrTestForEachStorage(test.text, test.needle, [&](__KrString *text, __KrString *needle, int pair) {
         KrStringOptions option = static_cast<KrStringOptions>(options);
         SCOPED_TRACE(testing::Message() << "case " << &test - kCases << " options " << options << " storage "
                                         << pair);
@@ -117,7 +98,7 @@ TEST_F(StringSearchTest, MatchesCoverTheUnitsOfTheString) {
       {u"a.\u0301b", {0, kAll}, u".", kKrStringOptionCompareCaselessNonliteral, true, {1, 1}},
   };
   for (const Case &test : kCases)
-    ForEachStorage(test.text, test.needle, [&](__KrString *text, __KrString *needle, int pair) {
+    KrTestForEachStorage(test.text, test.needle, [&](__KrString *text, __KrString *needle, int pair) {
       KrRange match = {99, 99};
       EXPECT_EQ(KrStringFind(text, test.range, needle, test.options, match), test.found)
           << &test - kCases << " storage " << pair;
@@ -135,7 +116,7 @@ TEST_F(StringSearchTest, MatchesCoverTheUnitsOfTheString) {
 }
 
 TEST_F(StringSearchTest, BoundsOfTheFirstAndLastSearches) {
-  ForEachStorage(u"abcabc", u"abc", [&](__KrString *text, __KrString *needle, int pair) {
+  KrTestForEachStorage(u"abcabc", u"abc", [&](__KrString *text, __KrString *needle, int pair) {
     uint32_t index = 99;
     EXPECT_TRUE(KrStringLastIndexOf(text, needle, 6, kKrStringOptionCompareExact, index)) << pair;
     EXPECT_EQ(index, 3u);
@@ -151,7 +132,7 @@ TEST_F(StringSearchTest, BoundsOfTheFirstAndLastSearches) {
     EXPECT_FALSE(KrStringLastIndexOfStringInRange(text, needle, {1, 4}, kKrStringOptionCompareExact, index));
     EXPECT_EQ(KrStringCount(text, {1, 100}, needle, kKrStringOptionCompareExact), 1u);
   });
-  KrAutoValue<__KrString> text(Make(u"abc", false));
+  KrAutoValue<__KrString> text(KrTestStoredString(u"abc", false));
   uint32_t index;
   EXPECT_FALSE(KrStringFirstIndexOf(*text, nullptr, 0, kKrStringOptionCompareExact, index));
   EXPECT_EQ(KrStringCount(*text, {0, kAll}, nullptr, kKrStringOptionCompareExact), 0u);
@@ -185,7 +166,7 @@ TEST_F(StringSearchTest, Characters) {
   };
   for (const Case &test : kCases)
     for (bool wide : {false, true}) {
-      KrAutoValue<__KrString> text(Make(test.text, wide));
+      KrAutoValue<__KrString> text(KrTestStoredString(test.text, wide));
       SCOPED_TRACE(testing::Message() << "case " << &test - kCases << " wide " << wide);
       uint32_t index;
       bool found = KrStringFirstIndexOfChar(*text, test.codepoint, 0, test.options, index);
@@ -198,7 +179,7 @@ TEST_F(StringSearchTest, Characters) {
 
 TEST_F(StringSearchTest, CharacterRanges) {
   for (bool wide : {false, true}) {
-    KrAutoValue<__KrString> text(Make(u"abcabc", wide));
+    KrAutoValue<__KrString> text(KrTestStoredString(u"abcabc", wide));
     uint32_t index = 99;
     EXPECT_TRUE(KrStringFirstIndexOfChar(*text, 'a', 1, kKrStringOptionCompareExact, index));
     EXPECT_EQ(index, 3u);
@@ -244,7 +225,7 @@ TEST_F(StringSearchTest, AgreesWithTheStandardLibrary) {
           for (size_t at = haystack.find(pattern); at != std::u16string::npos;
                at = haystack.find(pattern, at + pattern.size()))
             ++count;
-          ForEachStorage(text, needle, [&](__KrString *x, __KrString *y, int pair) {
+          KrTestForEachStorage(text, needle, [&](__KrString *x, __KrString *y, int pair) {
             SCOPED_TRACE(testing::Message() << "text " << code << "/" << length << " needle " << needle_code
                                             << " options " << options << " storage " << pair);
             EXPECT_EQ(FirstIndex(x, y, options), first == std::u16string::npos ? -1 : static_cast<int>(first));
@@ -324,7 +305,7 @@ TEST_F(StringSearchTest, AnIndirectStringAnswersForItsTarget) {
 }
 
 TEST_F(StringSearchTest, TheNthMatchAndTheLastOfAllMatches) {
-  ForEachStorage(u"a, b, c", u", ", [&](__KrString *text, __KrString *separator, int pair) {
+  KrTestForEachStorage(u"a, b, c", u", ", [&](__KrString *text, __KrString *separator, int pair) {
     KrRange match = {99, 99};
     EXPECT_TRUE(KrStringFindNth(text, {0, kAll}, separator, 2, kKrStringOptionCompareExact, match)) << pair;
     EXPECT_EQ(match.offset, 4u);
@@ -379,7 +360,7 @@ TEST_F(StringSearchTest, WildcardPatterns) {
       {u"E\u0301TUDE", u"\u00E9t*", kKrStringOptionCompareCaselessNonliteral, true},
   };
   for (const Case &test : kCases)
-    ForEachStorage(test.text, test.pattern, [&](__KrString *text, __KrString *pattern, int pair) {
+    KrTestForEachStorage(test.text, test.pattern, [&](__KrString *text, __KrString *pattern, int pair) {
       EXPECT_EQ(KrStringWildcardMatch(text, {0, kAll}, pattern, test.options), test.matches)
           << &test - kCases << " storage " << pair;
     });
@@ -392,7 +373,7 @@ TEST_F(StringSearchTest, WildcardPatterns) {
 // Many stars against a long text that almost matches must not backtrack
 // through every way of splitting it.
 TEST_F(StringSearchTest, WildcardStarsDoNotBacktrackWithoutBound) {
-  KrAutoValue<__KrString> text(Make(std::u16string(20000, u'a'), false));
+  KrAutoValue<__KrString> text(KrTestStoredString(std::u16string(20000, u'a'), false));
   KrAutoValue<__KrString> pattern(KrTestString("*a*a*a*a*a*a*a*a*a*a*b"));
   EXPECT_FALSE(KrStringWildcardMatch(*text, {0, kAll}, *pattern, kKrStringOptionCompareExact));
 }

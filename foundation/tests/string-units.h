@@ -27,3 +27,25 @@ inline std::u16string KrTestUnitsOf(__KrString *string) {
   KrStringGetChars(string, {0, 0xFFFFFFFFu}, units.data());
   return units;
 }
+
+// A string of the units, stored natively when they all fit or widened to
+// UTF-16 (with the can-be-native hint a widening sets).
+inline __KrString *KrTestStoredString(const std::u16string &units, bool wide) {
+  __KrString *string = nullptr;
+  EXPECT_TRUE(KrStringCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), string));
+  if (wide) {
+    EXPECT_NE(KrStringGetCharPtr(string), nullptr);
+  }
+  return string;
+}
+
+// The check run on the four storage pairs of two texts, with the pair's
+// number (bit 0: the first wide, bit 1: the second).
+template <typename Check>
+void KrTestForEachStorage(const std::u16string &a, const std::u16string &b, Check &&check) {
+  for (int pair = 0; pair < 4; ++pair) {
+    KrAutoValue<__KrString> x(KrTestStoredString(a, (pair & 1) != 0));
+    KrAutoValue<__KrString> y(KrTestStoredString(b, (pair & 2) != 0));
+    check(*x, *y, pair);
+  }
+}

@@ -91,13 +91,7 @@ TEST_F(MathNodesTest, OneNumberFunctionsRecordTheirOwnNumbers) {
   for (const Function &function : kFunctions) {
     const std::string name = function.name;
     SCOPED_TRACE(name);
-    // The word at the end of its line is 123 alone, then the expression's.
-    expectCodes("put " + name, "parse: 123 110");
-    expectCodes("put the " + name, "parse: 123 110");
-    // Any other failure is the call form's error, then the function's.
-    expectCodes("put " + name + " into x", std::string("parse: 124 ") + function.parse_error + " 110");
-    expectCodes("put " + name + "(1, 2)", std::string("parse: ") + function.parse_error + " 110");
-    expectCodes("put the " + name + " into x", std::string("parse: 123 ") + function.parse_error + " 110");
+    expectCallFormParseErrors(name, function.parse_error);
     expectCodes("return " + name + "(\"x\")", std::string("error: ") + function.eval_error + " ");
   }
   // The math domain's own error stands alone before the statement's.

@@ -62,6 +62,16 @@ class KrNodesScriptTest : public KrHandlerTest {
     const std::string got = codes(lines);
     EXPECT_EQ(got.substr(0, expected.size()), expected) << lines << "\n  gave " << got;
   }
+  // The call forms of a function of one operand that do not parse: the word
+  // at the end of its line is 123 alone, then the expression's; any other
+  // failure is the call form's error, then the function's own.
+  void expectCallFormParseErrors(const std::string &name, const std::string &parse_error) {
+    expectCodes("put " + name, "parse: 123 110");
+    expectCodes("put the " + name, "parse: 123 110");
+    expectCodes("put " + name + " into x", "parse: 124 " + parse_error + " 110");
+    expectCodes("put " + name + "(1, 2)", "parse: " + parse_error + " 110");
+    expectCodes("put the " + name + " into x", "parse: 123 " + parse_error + " 110");
+  }
 };
 
 // The same, with a system object of the test's own installed for each test.

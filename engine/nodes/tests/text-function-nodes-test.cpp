@@ -82,11 +82,7 @@ TEST_F(TextFunctionNodesTest, OneArgumentFunctionsRecordTheirOwnNumbers) {
   for (const Function &function : kFunctions) {
     const std::string name = function.name;
     SCOPED_TRACE(name);
-    expectCodes("put " + name, "parse: 123 110");
-    expectCodes("put the " + name, "parse: 123 110");
-    expectCodes("put " + name + " into x", std::string("parse: 124 ") + function.parse_error + " 110");
-    expectCodes("put " + name + "(1, 2)", std::string("parse: ") + function.parse_error + " 110");
-    expectCodes("put the " + name + " into x", std::string("parse: 123 ") + function.parse_error + " 110");
+    expectCallFormParseErrors(name, function.parse_error);
     // The argument's own failure first, then the function's number.
     expectCodes("return " + name + "(1/0)", std::string("error: 153 ") + function.eval_error + " ");
   }

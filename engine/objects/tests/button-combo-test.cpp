@@ -1,11 +1,9 @@
 // Buttons that show fields: a combo box's entry field shows the label and
 // gives its text back as the label; a list menu's panel holds a field of the
 // menu's lines, and the line selected in it is the item picked.
-#include "engine/objects/button-menu-hooks.h"
-#include "engine/objects/field.h"
 #include "engine/objects/property-table.h"
+#include "engine/objects/tests/combo-box-fixture.h"
 #include "engine/objects/tests/combo-entry-typing.h"
-#include "engine/objects/tests/input-fixture.h"
 #include "engine/script/tests/exec-test-text.h"
 
 #include <string>
@@ -13,28 +11,11 @@
 
 namespace {
 
-class ButtonComboTest : public KrInputTest {
+class ButtonComboTest : public KrComboBoxTest {
  protected:
   void SetUp() override {
-    KrInputTest::SetUp();
-    KrObjectsInstallButtonMenus();
-    KrTheObjectServices->setMouseStack(stack);
-    KrEventTime = 100000;
+    KrComboBoxTest::SetUp();
     stack->setRectangle({0, 0, 400, 400});
-    key->setRectangle({10, 10, 120, 24});
-  }
-  void TearDown() override {
-    if (key->getExtraFlag(kKrButtonStateMenuOpen)) key->closeMenu(true, true);
-    // The fields' cursor timers.
-    if (KrField *list = listField()) screen.cancelMessages(list, nullptr, nullptr);
-    if (KrField *entry = key->getEntryField()) screen.cancelMessages(entry, nullptr, nullptr);
-    KrActiveField.clear();
-    key->freeMenu(true);
-    KrEventTime = 0;
-    KrTheObjectServices->setMouseStack(nullptr);
-    KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
-    KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
-    KrInputTest::TearDown();
   }
   // "" when the property took the text, else the errors.
   std::string set(uint32_t property, const char *value) {
@@ -60,12 +41,6 @@ class ButtonComboTest : public KrInputTest {
     EXPECT_TRUE(field->getTextOfRange(0, INT32_MAX, shown.out()));
     return KrTestText(shown.get());
   }
-  KrField *listField() {
-    KrStack *menu = key->getMenuStack();
-    KrCard *card = menu != nullptr ? menu->getCurrentCard() : nullptr;
-    KrCardControlRef *first = card != nullptr ? card->getControlRefs() : nullptr;
-    return first != nullptr ? KrAsField(first->getControl()) : nullptr;
-  }
   // Opens the menu at the button, a press being tracked.
   void open() {
     KrMouseX = 20;
@@ -85,8 +60,6 @@ class ButtonComboTest : public KrInputTest {
     EXPECT_EQ(KrTestText(key->getStoredLabel()), line);
     EXPECT_EQ(fieldText(key->getEntryField()), line);
   }
-
-  KrExecContext context{nullptr, nullptr, nullptr};
 };
 
 TEST_F(ButtonComboTest, TheEntryFieldShowsTheLabelAndGivesItsTextBack) {

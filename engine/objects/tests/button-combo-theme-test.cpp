@@ -1,11 +1,9 @@
 // A combo box's entry field under a theme: a theme that draws combo boxes
 // places the field at its text area, centred in the button's height; any
 // other theme, or none, leaves it inside the border left of the arrow.
-#include "engine/objects/button-menu-hooks.h"
-#include "engine/objects/field.h"
 #include "engine/objects/property-table.h"
+#include "engine/objects/tests/combo-box-fixture.h"
 #include "engine/objects/tests/combo-entry-typing.h"
-#include "engine/objects/tests/input-fixture.h"
 #include "engine/objects/tests/rectangle-text.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/tests/exec-test-text.h"
@@ -40,27 +38,15 @@ class ComboTheme : public KrTheme {
   std::vector<Question> asked;
 };
 
-class ButtonComboThemeTest : public KrInputTest {
+class ButtonComboThemeTest : public KrComboBoxTest {
  protected:
   void SetUp() override {
-    KrInputTest::SetUp();
-    KrObjectsInstallButtonMenus();
-    KrTheObjectServices->setMouseStack(stack);
-    KrEventTime = 100000;
+    KrComboBoxTest::SetUp();
     saved = KrCurrentTheme;
-    key->setRectangle({10, 10, 120, 24});
   }
   void TearDown() override {
-    if (key->getExtraFlag(kKrButtonStateMenuOpen)) key->closeMenu(true, true);
-    if (KrField *entry = key->getEntryField()) screen.cancelMessages(entry, nullptr, nullptr);
-    KrActiveField.clear();
-    key->freeMenu(true);
-    KrEventTime = 0;
-    KrTheObjectServices->setMouseStack(nullptr);
-    KrTheStackMenuHooks = KrObjectsStackMenuHooksNone();
-    KrTheObjectMenuHooks = KrObjectsNoCascadeMenus();
     KrCurrentTheme = saved;
-    KrInputTest::TearDown();
+    KrComboBoxTest::TearDown();
   }
   void set(uint32_t property, const char *value) {
     KrAutoValue<__KrString> string(text(value));
@@ -81,7 +67,6 @@ class ButtonComboThemeTest : public KrInputTest {
   }
   KrTheme *saved = nullptr;
   ComboTheme theme;
-  KrExecContext context{nullptr, nullptr, nullptr};
 };
 
 TEST_F(ButtonComboThemeTest, TheThemesTextAreaPlacesTheEntryFieldCentredInTheButton) {

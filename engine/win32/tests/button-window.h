@@ -22,9 +22,10 @@
 
 // A 300 x 200 window of its own class showing the stack "Installer" and its
 // one card; a test adds its controls to the card between openWindow and
-// showStack.
+// showStack. A test whose stack opens in its own way names its class.
 class KrButtonWindowTest : public KrScriptedTreeTest {
  protected:
+  template <typename Stack = KrTestWindowedStack>
   void openWindow(const wchar_t *class_name) {
     // A suite that sets up its own must call the base's SetUpTestSuite too:
     // the engine's own messages go by these names.
@@ -33,7 +34,7 @@ class KrButtonWindowTest : public KrScriptedTreeTest {
     KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
     window = KrTestCreateScreenWindow(class_name, 300, 200);
     ASSERT_NE(window, nullptr);
-    windowed = make<KrTestWindowedStack>();
+    windowed = make<Stack>();
     ASSERT_TRUE(windowed->setNameFromCString("Installer"));
     windowed->setParent(root);
     objects.push_back(windowed);

@@ -12,7 +12,6 @@
 // The fixture first: the Windows headers make "interface" a keyword.
 #include "engine/win32/tests/button-window.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/objects/field-compose.h"
@@ -73,19 +72,8 @@ class FieldInputWindowTest : public KrButtonWindowTest {
     KrRenderInstallFieldDrawing();
     KrRenderInstallStackView();
     KrLookAndFeel = kKrLookAndFeelWindows95;
-    openWindow(L"KrTestFieldInputWindow");
-    // In place of the fixture's stack, one opened at the top level.
-    root->removeStack(windowed);
-    objects.erase(std::find(objects.begin(), objects.end(), windowed));
-    delete windowed;
-    top = make<TopLevelStack>();
-    windowed = top;
-    ASSERT_TRUE(windowed->setNameFromCString("Installer"));
-    windowed->setParent(root);
-    objects.push_back(windowed);
-    page = make<KrCard>();
-    windowed->insertCard(page);
-    page->setRectangle({0, 0, 300, 200});
+    ASSERT_NO_FATAL_FAILURE(openWindow<TopLevelStack>(L"KrTestFieldInputWindow"));
+    top = static_cast<TopLevelStack *>(windowed);
     entry = make<NotingField>();
     ASSERT_TRUE(entry->setNameFromCString("Entry"));
     entry->setId(windowed->newObjectId());

@@ -3,19 +3,12 @@
 // pause the movie of a fake platform player, and a held step button steps
 // once and ends paused.
 // The fixture first: the Windows headers make "interface" a keyword.
-#include "engine/objects/tests/window-stack.h"
 #include "engine/objects/tests/fake-platform-player.h"
-
-#include <windows.h>
+#include "engine/win32/tests/button-window.h"
 
 #include <string>
 
 #include "engine/objects/player.h"
-#include "engine/runtime/event-queue.h"
-#include "engine/runtime/headless-screen.h"
-#include "engine/win32/screen-win32.h"
-#include "engine/win32/tests/windowed-stack-win32.h"
-#include "engine/win32/window-events-win32.h"
 
 namespace {
 
@@ -34,69 +27,49 @@ class NotingPlayer : public KrPlayer {
   }
 };
 
-class PlayerWindowTest : public KrScriptedTreeTest {
+class PlayerWindowTest : public KrButtonWindowTest {
  protected:
   void SetUp() override {
-    KrScriptedTreeTest::SetUp();
+    KrButtonWindowTest::SetUp();
     Fake::Reset();
     KrThePlatformPlayerFactory = Fake::Factory();
-    KrTheScreen = &numbered_screen;
-    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
-    window = KrTestCreateScreenWindow(L"KrTestPlayerWindow", 300, 200);
-    ASSERT_NE(window, nullptr);
-    shown = make<KrTestWindowedStack>();
-    ASSERT_TRUE(shown->setNameFromCString("Installer"));
-    shown->setParent(root);
-    objects.push_back(shown);
-    page = make<KrCard>();
-    shown->insertCard(page);
-    page->setRectangle({0, 0, 300, 200});
+    ASSERT_NO_FATAL_FAILURE(openWindow(L"KrTestPlayerWindow"));
     // The bar is the player's bottom 26, from y 94: play at x 46 to 72,
     // step forward at 194 to 220.
     player = make<NotingPlayer>();
     ASSERT_TRUE(player->setNameFromCString("Movie"));
-    player->setId(shown->newObjectId());
+    player->setId(windowed->newObjectId());
     player->setRectangle({20, 20, 200, 100});
     player->setFlag(false, kKrObjectFlagShowBorder);
     player->setFlag(true, uint32_t(kKrObjectFlagLocked) | kKrPlayerFlagShowController);
     KrAutoValue<__KrString> path(KrTestString("/movies/clip.mov"));
     player->setFileName(path.get());
-    shown->appendControl(player);
+    windowed->appendControl(player);
     page->appendControl(player);
-    shown->showIn(window, page);
-    root->addStack(shown);
-    KrTheDispatcher = root;
+    showStack();
     if (!player->isOpen()) player->open();
     s_log.clear();
     Fake::calls.clear();
   }
   void TearDown() override {
-    numbered_screen.cancelMessages(player, nullptr, nullptr);
+    handle_screen.cancelMessages(player, nullptr, nullptr);
     KrTheDispatcher = nullptr;
-    shown->close();
+    windowed->close();
     while (player->isOpen()) player->close();
-    DestroyWindow(window);
-    root->removeStack(shown);
-    KrWin32PointerGrabbed = false;
-    KrMouseButtonsDown = 0;
-    KrButtonState = 0;
-    KrScriptedTreeTest::TearDown();
-    KrTheScreen = KrHeadlessScreenGet();
+    KrButtonWindowTest::TearDown();
     KrThePlatformPlayerFactory = KrObjectsNoPlatformPlayers();
   }
 
-  void post(UINT message, WPARAM wparam, int x, int y) { PostMessageW(window, message, wparam, MAKELPARAM(x, y)); }
+  void post(UINT message, WPARAM wparam, int x, int y) {
+    KrButtonWindowTest::post(message, wparam, MAKELPARAM(x, y));
+  }
   void click(int x, int y) {
     post(WM_MOUSEMOVE, 0, x, y);
     post(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
     post(WM_LBUTTONUP, 0, x, y);
-    KrTestPumpWindowMessages();
+    pump();
   }
 
-  KrTestHandleScreen numbered_screen;
-  HWND window = nullptr;
-  KrTestWindowedStack *shown = nullptr;
-  KrCard *page = nullptr;
   KrPlayer *player = nullptr;
 };
 

@@ -3,19 +3,11 @@
 // value and sends "scrollbarDrag", and a click on an arrow steps it. The
 // scrollbar notes the messages it is sent.
 // The fixture first: the Windows headers make "interface" a keyword.
-#include "engine/objects/tests/window-stack.h"
-
-#include <windows.h>
+#include "engine/win32/tests/button-window.h"
 
 #include <string>
 
 #include "engine/objects/scrollbar.h"
-#include "engine/runtime/event-queue.h"
-#include "engine/runtime/headless-screen.h"
-#include "engine/runtime/interface.h"
-#include "engine/win32/screen-win32.h"
-#include "engine/win32/tests/windowed-stack-win32.h"
-#include "engine/win32/window-events-win32.h"
 
 namespace {
 
@@ -32,55 +24,31 @@ class NotingScrollbar : public KrScrollbar {
   }
 };
 
-class ScrollbarWindowTest : public KrScriptedTreeTest {
+class ScrollbarWindowTest : public KrButtonWindowTest {
  protected:
   void SetUp() override {
-    KrScriptedTreeTest::SetUp();
-    KrTheScreen = &numbered_screen;
-    KrSecurityAddEventEntropy = KrSecurityNoEventEntropy;
-    window = KrTestCreateScreenWindow(L"KrTestScrollbarWindow", 300, 200);
-    ASSERT_NE(window, nullptr);
-    shown = make<KrTestWindowedStack>();
-    ASSERT_TRUE(shown->setNameFromCString("Installer"));
-    shown->setParent(root);
-    objects.push_back(shown);
-    page = make<KrCard>();
-    shown->insertCard(page);
-    page->setRectangle({0, 0, 300, 200});
+    KrButtonWindowTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(openWindow(L"KrTestScrollbarWindow"));
     // A horizontal bar with its border of 2: the track runs from x 38 to
     // 202 and the thumb at 0 takes x 38 to 57.
     bar = make<NotingScrollbar>();
     ASSERT_TRUE(bar->setNameFromCString("Progress"));
-    bar->setId(shown->newObjectId());
+    bar->setId(windowed->newObjectId());
     bar->setRectangle({20, 20, 200, 20});
-    shown->appendControl(bar);
+    windowed->appendControl(bar);
     page->appendControl(bar);
-    shown->showIn(window, page);
-    root->addStack(shown);
-    KrTheDispatcher = root;
-    s_log.clear();
+    showStack();
   }
   void TearDown() override {
-    numbered_screen.cancelMessages(bar, nullptr, nullptr);
-    KrTheDispatcher = nullptr;
-    shown->close();
-    DestroyWindow(window);
-    root->removeStack(shown);
-    KrWin32PointerGrabbed = false;
-    KrMouseButtonsDown = 0;
-    KrButtonState = 0;
+    handle_screen.cancelMessages(bar, nullptr, nullptr);
+    KrButtonWindowTest::TearDown();
     KrScrollbarMode = kKrScrollbarPartNone;
-    KrScriptedTreeTest::TearDown();
-    KrTheScreen = KrHeadlessScreenGet();
   }
 
-  void post(UINT message, WPARAM wparam, int x, int y) { PostMessageW(window, message, wparam, MAKELPARAM(x, y)); }
-  static void pump() { KrTestPumpWindowMessages(); }
+  void post(UINT message, WPARAM wparam, int x, int y) {
+    KrButtonWindowTest::post(message, wparam, MAKELPARAM(x, y));
+  }
 
-  KrTestHandleScreen numbered_screen;
-  HWND window = nullptr;
-  KrTestWindowedStack *shown = nullptr;
-  KrCard *page = nullptr;
   KrScrollbar *bar = nullptr;
 };
 
