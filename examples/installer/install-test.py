@@ -8,7 +8,8 @@ an empty folder, which holds an entry for each folder. It runs it once more
 with its window, clicks the window's "Install" button with window-click and
 checks that it installs and ends by itself. It installs into folders that
 hold files already, a read-only one or a file where a folder goes, and
-checks that it fails and leaves them as they were. Then it breaks the
+checks that it fails, says why (on standard error with its window) and
+leaves them as they were. Then it breaks the
 packed project four ways (a wrong digest, a truncated capsule, a section of a
 kind no project has, bytes after the capsule) and checks that each run ends
 at start-up with the error text on standard error, a nonzero exit code and
@@ -232,16 +233,23 @@ IN_THE_WAY = [
 ]
 
 
-def check_in_the_way(wine_run, program, work):
-    for name, files, said, code in IN_THE_WAY:
+def check_in_the_way(wine_run, program, work, clicker):
+    """Each target of IN_THE_WAY without a user interface, and the first
+    with its window, whose failure goes to standard error."""
+    cases = [(name, files, said, code, False) for name, files, said, code in IN_THE_WAY]
+    cases.append(("windowed-" + IN_THE_WAY[0][0],) + IN_THE_WAY[0][1:] + (True,))
+    for name, files, said, code, windowed in cases:
         target = os.path.join(work, "in-the-way", name)
         os.makedirs(target)
         write_files(target, files)
         before = snapshot(target)
-        run = run_installer(wine_run, program, target)
+        if windowed:
+            run = run_windowed(wine_run, program, target, clicker)
+        else:
+            run = run_installer(wine_run, program, target)
         if run.returncode != code:
             fail("the install into a target with %s did not end with exit code %d" % (name, code), run)
-        if not re.search(said, run.stdout, re.M):
+        if not re.search(said, run.stderr if windowed else run.stdout, re.M):
             fail("the install into a target with %s did not say %s" % (name, said), run)
         after = snapshot(target)
         if after != before:
@@ -298,7 +306,7 @@ def main(pack, installer, wine_run, example, work, clicker):
     check_install(run_windowed(wine_run, program, windowed_target, clicker), payload, expected, windowed_target,
                   printed=False)
 
-    check_in_the_way(wine_run, program, work)
+    check_in_the_way(wine_run, program, work, clicker)
 
     with open(packed + ".exe.dat", "rb") as f:
         capsule = f.read()
