@@ -3,8 +3,9 @@
 headless under wine into a fresh folder, in an environment without a locale,
 and checks what it installed: the payload's tree of folders, every member
 byte for byte, the patched release notes, its progress lines and its exit
-code. It installs again from a payload that zip -r made of the same tree and
-an empty folder, which holds an entry for each folder. It runs it once more
+code, after refusing a second argument. It installs again from a payload
+that zip -r made of the same tree and an empty folder, which holds an entry
+for each folder. It runs it once more
 with its window, clicks the window's "Install" button with window-click and
 checks that it installs and ends by itself. It installs into folders that
 hold files already, a read-only one or a file where a folder goes, and
@@ -121,12 +122,13 @@ BROKEN = [
 LOCALE_VARIABLES = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE")
 
 
-def run_installer(wine_run, program, target, without_locale=False):
+def run_installer(wine_run, program, target, without_locale=False, more=()):
     environment = dict(os.environ)
     if without_locale:
         for name in LOCALE_VARIABLES:
             environment.pop(name, None)
-    return subprocess.run([wine_run, program, "-ui", target], capture_output=True, env=environment, timeout=300)
+    return subprocess.run([wine_run, program, "-ui", target] + list(more), capture_output=True, env=environment,
+                          timeout=300)
 
 
 # The page's window and the middle of its "Install" button, as main.kr
@@ -278,6 +280,10 @@ def main(pack, installer, wine_run, example, work, clicker):
 
     target = os.path.join(work, "target")
     os.makedirs(target)
+    # A path with a space, not quoted, is two arguments: refused.
+    run = run_installer(wine_run, program, target, more=["Folder"])
+    if run.returncode != 2 or b"usage: installer" not in run.stdout or os.listdir(target):
+        fail("a second argument was not refused with the usage and exit code 2", run)
     check_install(run_installer(wine_run, program, target, without_locale=True), payload, expected, target)
 
     # zip -r writes an entry for each folder, which the installer makes as a
