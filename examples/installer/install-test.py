@@ -3,10 +3,14 @@
 headless under wine into a fresh folder, in an environment without a locale,
 and checks what it installed: the payload's tree of folders, every member
 byte for byte, the patched release notes, its progress lines and its exit
-code. It installs again from a payload that zip -r made of the same tree and
-an empty folder, which holds an entry for each folder. It runs it once more
+code, after refusing a second argument. It installs again from a payload
+that zip -r made of the same tree and an empty folder, which holds an entry
+for each folder. It runs it once more
 with its window, clicks the window's "Install" button with window-click and
-checks that it installs and ends by itself. Then it breaks the
+checks that it installs and ends by itself. It installs into folders that
+hold files already, a read-only one or a file where a folder goes, and
+checks that it fails, says why (on standard error with its window) and
+leaves them as they were. Then it breaks the
 packed project four ways (a wrong digest, a truncated capsule, a section of a
 kind no project has, bytes after the capsule) and checks that each run ends
 at start-up with the error text on standard error, a nonzero exit code and
@@ -118,12 +122,13 @@ BROKEN = [
 LOCALE_VARIABLES = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE")
 
 
-def run_installer(wine_run, program, target, without_locale=False):
+def run_installer(wine_run, program, target, without_locale=False, more=()):
     environment = dict(os.environ)
     if without_locale:
         for name in LOCALE_VARIABLES:
             environment.pop(name, None)
-    return subprocess.run([wine_run, program, "-ui", target], capture_output=True, env=environment, timeout=300)
+    return subprocess.run([wine_run, program, "-ui", target] + list(more), capture_output=True, env=environment,
+                          timeout=300)
 
 
 # The page's window and the middle of its "Install" button, as main.kr
@@ -193,6 +198,69 @@ def check_install(run, payload, expected, target, printed=True):
         fail("the installer did not say it was done", run)
 
 
+def snapshot(folder):
+    """Every path under the folder with its kind, mode and bytes."""
+    state = {}
+    for root, subfolders, names in os.walk(folder):
+        for name in subfolders + names:
+            path = os.path.join(root, name)
+            with_bytes = None
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    with_bytes = f.read()
+            state[os.path.relpath(path, folder)] = (os.stat(path).st_mode, with_bytes)
+    return state
+
+
+def write_files(folder, files):
+    for name, (content, mode) in files.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content)
+        os.chmod(path, mode)
+
+
+# Targets holding files the install cannot replace, what it says and its
+# exit code: refused before anything is written, or undone after a failure
+# part of the way.
+IN_THE_WAY = [
+    ("read-only", {"readme.txt": (b"old readme\n", 0o644), "mine.txt": (b"the user's\n", 0o644),
+                   "logo.bin": (b"old logo\n", 0o444)}, rb"^could not copy logo\.bin: .*read-only", 4),
+    ("read-only-nested", {"docs/guide/keyboard.txt": (b"old keys\n", 0o444)},
+     rb"^could not copy docs/guide/keyboard\.txt: .*read-only", 4),
+    ("file-for-a-folder", {"docs/\u00fcbersetzungen": (b"in the way\n", 0o644)}, rb"^removed what was installed$", 4),
+    ("folder-for-the-patched", {"notes-1.1.txt/kept": (b"kept\n", 0o644)},
+     rb"^could not patch notes-1\.0\.txt: ", 5),
+]
+
+
+def check_in_the_way(wine_run, program, work, clicker):
+    """Each target of IN_THE_WAY without a user interface, and the first
+    with its window, whose failure goes to standard error."""
+    cases = [(name, files, said, code, False) for name, files, said, code in IN_THE_WAY]
+    cases.append(("windowed-" + IN_THE_WAY[0][0],) + IN_THE_WAY[0][1:] + (True,))
+    for name, files, said, code, windowed in cases:
+        target = os.path.join(work, "in-the-way", name)
+        os.makedirs(target)
+        write_files(target, files)
+        before = snapshot(target)
+        if windowed:
+            run = run_windowed(wine_run, program, target, clicker)
+        else:
+            run = run_installer(wine_run, program, target)
+        if run.returncode != code:
+            fail("the install into a target with %s did not end with exit code %d" % (name, code), run)
+        if not re.search(said, run.stderr if windowed else run.stdout, re.M):
+            fail("the install into a target with %s did not say %s" % (name, said), run)
+        after = snapshot(target)
+        if after != before:
+            fail("the failed install into a target with %s left %s, not %s" % (name, sorted(after), sorted(before)),
+                 run)
+        for path in files:
+            os.chmod(os.path.join(target, path), 0o644)
+
+
 def main(pack, installer, wine_run, example, work, clicker):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -212,6 +280,10 @@ def main(pack, installer, wine_run, example, work, clicker):
 
     target = os.path.join(work, "target")
     os.makedirs(target)
+    # A path with a space, not quoted, is two arguments: refused.
+    run = run_installer(wine_run, program, target, more=["Folder"])
+    if run.returncode != 2 or b"usage: installer" not in run.stdout or os.listdir(target):
+        fail("a second argument was not refused with the usage and exit code 2", run)
     check_install(run_installer(wine_run, program, target, without_locale=True), payload, expected, target)
 
     # zip -r writes an entry for each folder, which the installer makes as a
@@ -239,6 +311,8 @@ def main(pack, installer, wine_run, example, work, clicker):
     os.makedirs(windowed_target)
     check_install(run_windowed(wine_run, program, windowed_target, clicker), payload, expected, windowed_target,
                   printed=False)
+
+    check_in_the_way(wine_run, program, work, clicker)
 
     with open(packed + ".exe.dat", "rb") as f:
         capsule = f.read()

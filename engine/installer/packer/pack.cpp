@@ -49,6 +49,14 @@ bool IsInside(const std::string &output, const std::string &folder) {
   return end == top.end();
 }
 
+// Whether the output's own name, the ".exe" and ".exe.so" endings taken off
+// for the side files, is empty or a folder's ("", "folder/", "."): the
+// outputs would then be hidden files named ".exe.so" and the like.
+bool NamesNoFile(const std::string &base) {
+  const std::string name = std::filesystem::path(base).filename().string();
+  return name.empty() || name == "." || name == "..";
+}
+
 bool CommitAll(std::vector<std::unique_ptr<KrPackTemporary>> &outputs, std::string &r_message) {
   for (auto &output : outputs)
     if (!output->commit(r_message)) return false;
@@ -57,18 +65,32 @@ bool CommitAll(std::vector<std::unique_ptr<KrPackTemporary>> &outputs, std::stri
 
 }  // namespace
 
-std::vector<std::string> KrPackOutputNames(const KrPackRequest &request) {
-  if (request.target == KrPackTarget::kImage) return {request.output};
+namespace {
+
+std::string OutputBase(const KrPackRequest &request) {
   std::string base = request.output;
+  if (request.target == KrPackTarget::kImage) return base;
   if (EndsWith(base, ".exe.so")) {
     base.resize(base.size() - 7);
   } else if (EndsWith(base, ".exe")) {
     base.resize(base.size() - 4);
   }
+  return base;
+}
+
+}  // namespace
+
+std::vector<std::string> KrPackOutputNames(const KrPackRequest &request) {
+  if (request.target == KrPackTarget::kImage) return {request.output};
+  const std::string base = OutputBase(request);
   return {base + ".exe.so", base + ".exe.dat", base + ".exe.payload"};
 }
 
 bool KrPack(const KrPackRequest &request, KrPackWarnings &x_warnings, std::string &r_message) {
+  if (NamesNoFile(OutputBase(request))) {
+    r_message = "the output \"" + request.output + "\" names no file";
+    return false;
+  }
   if (IsInside(request.output, request.payload_folder)) {
     r_message = "the output " + request.output + " lies inside the payload folder " + request.payload_folder;
     return false;

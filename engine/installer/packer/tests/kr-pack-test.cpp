@@ -221,6 +221,9 @@ TEST(KrPackTest, ProgramsOfTheWrongKindAndWrongCommandLinesAreRefused) {
        "inside the payload folder"},
       {t.folders() + "'" + t.payload / "x.exe" + "' --image '" + t.scratch / "program.exe" + "'", 1,
        "inside the payload folder"},
+      {t.folders() + "'" + t.out.path() + "/' --winelib '" + t.scratch / "winelib.exe.so" + "'", 1, "names no file"},
+      {t.folders() + "'" + t.out / ".exe" + "' --winelib '" + t.scratch / "winelib.exe.so" + "'", 1, "names no file"},
+      {t.folders() + "'" + t.out.path() + "/' --image '" + t.scratch / "program.exe" + "'", 1, "names no file"},
   };
   for (const Case &item : kCases) {
     std::string output;

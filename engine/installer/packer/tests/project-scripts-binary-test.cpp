@@ -1,10 +1,14 @@
 // The packer's compile step over binary stacks: the engine's own writer
 // makes a stack whose objects carry the scripts, and the packer reads it
 // back as the installer would and compiles every object's script, those
-// inside groups and substacks too.
+// inside groups and substacks too. The program itself packs such a stack,
+// whole, and names it when it is cut short.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/installer/packer/project-scripts.h"
 #include "engine/objects/tests/stack-file-io-fixture.h"
@@ -81,6 +85,45 @@ TEST_F(BinaryStackScriptsTest, AStackFileThatDoesNotReadIsRefused) {
   std::string message;
   EXPECT_FALSE(KrPackCompileScripts(folder, message));
   EXPECT_EQ(message.find(path + ":1:1: the stack file does not read"), 0u) << message;
+}
+
+// kr-pack on a project whose main stack is the saved stack cut to the
+// length; its exit code and what it wrote on standard error.
+int PackCut(const std::string &saved, size_t length, const std::string &work, std::string &r_errors) {
+  namespace fs = std::filesystem;
+  fs::remove_all(work);
+  fs::create_directories(work + "/project");
+  fs::create_directories(work + "/payload");
+  fs::create_directories(work + "/out");
+  std::ofstream(work + "/project/main.kr", std::ios::binary).write(saved.data(), std::streamsize(length));
+  std::ofstream(work + "/payload/a.txt") << "member\n";
+  std::ofstream(work + "/program.exe.so", std::ios::binary) << "\x7F" "ELF a Winelib program";
+  const std::string command = std::string(KR_PACK) + " '" + work + "/project' '" + work + "/payload' '" + work +
+                              "/out/setup' --winelib '" + work + "/program.exe.so' 2>'" + work + "/errors.txt'";
+  const int status = std::system(command.c_str());
+  std::ifstream errors(work + "/errors.txt");
+  r_errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(BinaryStackScriptsTest, TheProgramPacksItWholeAndNamesItCutShort) {
+  setScript(install, kGood);
+  setScript(dialog, kGood);
+  ASSERT_EQ(save(setup, path, -1), kKrIOStatusSuccess) << result();
+  std::ifstream file(path, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(saved.size(), 64u);
+  const std::string work = folder + "/pack";
+  std::string errors;
+  EXPECT_EQ(PackCut(saved, saved.size(), work, errors), 0) << errors;
+  EXPECT_TRUE(std::filesystem::is_regular_file(work + "/out/setup.exe.dat"));
+  for (const size_t length : {saved.size() - 1, saved.size() / 2, size_t(40)}) {
+    EXPECT_EQ(PackCut(saved, length, work, errors), 1) << length << ": " << errors;
+    EXPECT_EQ(errors.rfind("kr-pack: " + work + "/project/main.kr:1:1: the stack file does not read", 0), 0u)
+        << length << ": " << errors;
+    EXPECT_TRUE(std::filesystem::is_empty(work + "/out")) << length;
+  }
+  std::filesystem::remove_all(work);
 }
 
 }  // namespace
