@@ -136,6 +136,26 @@ inline Lanes SoftLightLift(Lanes d) {
   return LookUpRow(kLiftLines.bases, row) + (along >> 6) - d;
 }
 
+// The colour bytes of two registers of pixels in three registers of lanes,
+// none of them an alpha: the blue and red bytes of each register, and the
+// green bytes of both, the first's in the low lane of each word and the
+// second's in the high one. JoinColours puts such lanes of bytes back as
+// opaque pixels.
+struct ColourLanes {
+  Lanes blue_red0, blue_red1, greens;
+};
+inline ColourLanes SplitColours(Words w0, Words w1) {
+  const Words bytes = _mm256_set1_epi32(0x00FF00FF);
+  const Words greens = _mm256_blend_epi16(_mm256_srli_epi32(w0, 8), _mm256_slli_epi32(w1, 8), 0xAA);
+  return {(Lanes)_mm256_and_si256(w0, bytes), (Lanes)_mm256_and_si256(w1, bytes), (Lanes)_mm256_and_si256(greens, bytes)};
+}
+// The alpha bytes come out 255 over whatever green the shift leaves there.
+inline void JoinColours(const ColourLanes &c, Words &w0, Words &w1) {
+  const Words alpha = _mm256_set1_epi32(int32_t(0xFF000000u)), greens = (Words)c.greens;
+  w0 = _mm256_or_si256(_mm256_or_si256((Words)c.blue_red0, _mm256_slli_epi32(greens, 8)), alpha);
+  w1 = _mm256_or_si256(_mm256_or_si256((Words)c.blue_red1, _mm256_srli_epi32(greens, 8)), alpha);
+}
+
 inline Words Zero() { return _mm256_setzero_si256(); }
 inline Words Ones() { return _mm256_set1_epi32(-1); }
 inline Words Broadcast(uint32_t word) { return _mm256_set1_epi32(static_cast<int32_t>(word)); }
