@@ -382,9 +382,9 @@ struct Separable {
   template <bool kFull>
   static void Pair(Words s0, Words s1, Words &d0, Words &d1, Lanes opacity) {
     if constexpr (kPairs) {
-      Words opaque = And(OpaqueWords(s0), OpaqueWords(s1));
-      if (!kOpaque) opaque = And(opaque, And(OpaqueWords(d0), OpaqueWords(d1)));
-      if (All(opaque)) {
+      // An alpha byte of 255 in the AND of the words is one in each of them.
+      const Words both = kOpaque ? And(s0, s1) : And(And(s0, s1), And(d0, d1));
+      if (All(OpaqueWords(both))) {
         Words r0 = d0, r1 = d1;
         Mode::OpaquePair(s0, s1, r0, r1);
         d0 = kFull ? r0 : Fade(d0, r0, opacity);
