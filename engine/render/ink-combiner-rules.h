@@ -16,7 +16,9 @@
 //   and Interleave, from runs of blue, green, red and alpha bytes to pixels;
 //   kLooksUpOpaqueSoftLight, and where it is true LookUpOpaqueSoftLight, the
 //   colours of soft light between two registers of opaque pixels, else
-//   SoftLightLift, the lift of soft light over an opaque destination;
+//   SoftLightLift, the lift of soft light over an opaque destination, and
+//   SplitColours and JoinColours, the colour bytes of two registers of
+//   pixels as three registers of lanes (ColourLanes) and back;
 //   and the word helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor,
 //   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
 //   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
