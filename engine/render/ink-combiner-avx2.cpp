@@ -121,19 +121,43 @@ constexpr LiftLines MakeLiftLines() {
     const uint32_t r = lines.bases[row] + ((lines.slopes[row] * l + lines.offsets[row]) >> 6);
     if (r != (d < 32 ? 3 * d : IntegerRoot(255 * d))) throw "a line misses a root";
   }
+  // The lookups below take each lane's high byte from a row's first entry.
+  if (lines.bases[0] != 0 || lines.offsets[0] != 0) throw "the first row must start at 0";
   return lines;
 }
 constexpr LiftLines kLiftLines = MakeLiftLines();
-// The bytes of `table` at each lane's index: a row, with the high byte set
-// so that the lane's high byte comes out 0.
+// The bytes of `table` at each lane's index, a row in the low byte: the
+// high byte, 0, looks up the first entry.
 inline Lanes LookUpRow(const std::array<uint8_t, 16> &table, Lanes index) {
   const __m256i both = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.data())));
   return (Lanes)_mm256_shuffle_epi8(both, (__m256i)index);
 }
+// The slopes' high bytes are the first row's slope, not 0: a product of
+// bytes pairs them with the high bytes of l, which are 0.
 inline Lanes SoftLightLift(Lanes d) {
-  const Lanes row = (d >> 4) | 0x8000;
-  const Lanes along = LookUpRow(kLiftLines.slopes, row) * (d & 15) + LookUpRow(kLiftLines.offsets, row);
-  return LookUpRow(kLiftLines.bases, row) + (along >> 6) - d;
+  const Lanes row = d >> 4;
+  const Lanes slope_l = (Lanes)_mm256_maddubs_epi16((__m256i)LookUpRow(kLiftLines.slopes, row), (__m256i)(d & 15));
+  return LookUpRow(kLiftLines.bases, row) + ((slope_l + LookUpRow(kLiftLines.offsets, row)) >> 6) - d;
+}
+
+// The colour bytes of two registers of pixels in three registers of lanes,
+// none of them an alpha: the blue and red bytes of each register, and the
+// green bytes of both, the first's in the low lane of each word and the
+// second's in the high one. JoinColours puts such lanes of bytes back as
+// opaque pixels.
+struct ColourLanes {
+  Lanes blue_red0, blue_red1, greens;
+};
+inline ColourLanes SplitColours(Words w0, Words w1) {
+  const Words bytes = _mm256_set1_epi32(0x00FF00FF);
+  const Words greens = _mm256_blend_epi16(_mm256_srli_epi32(w0, 8), _mm256_slli_epi32(w1, 8), 0xAA);
+  return {(Lanes)_mm256_and_si256(w0, bytes), (Lanes)_mm256_and_si256(w1, bytes), (Lanes)_mm256_and_si256(greens, bytes)};
+}
+// The alpha bytes come out 255 over whatever green the shift leaves there.
+inline void JoinColours(const ColourLanes &c, Words &w0, Words &w1) {
+  const Words alpha = _mm256_set1_epi32(int32_t(0xFF000000u)), greens = (Words)c.greens;
+  w0 = _mm256_or_si256(_mm256_or_si256((Words)c.blue_red0, _mm256_slli_epi32(greens, 8)), alpha);
+  w1 = _mm256_or_si256(_mm256_or_si256((Words)c.blue_red1, _mm256_srli_epi32(greens, 8)), alpha);
 }
 
 inline Words Zero() { return _mm256_setzero_si256(); }

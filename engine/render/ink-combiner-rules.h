@@ -16,7 +16,9 @@
 //   and Interleave, from runs of blue, green, red and alpha bytes to pixels;
 //   kLooksUpOpaqueSoftLight, and where it is true LookUpOpaqueSoftLight, the
 //   colours of soft light between two registers of opaque pixels, else
-//   SoftLightLift, the lift of soft light over an opaque destination;
+//   SoftLightLift, the lift of soft light over an opaque destination, and
+//   SplitColours and JoinColours, the colour bytes of two registers of
+//   pixels as three registers of lanes (ColourLanes) and back;
 //   and the word helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor,
 //   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
 //   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
@@ -375,6 +377,26 @@ struct Separable {
     if (!opaque) r = Choose(empty_s, kOpaque ? Or(d, AlphaBytes()) : d, Choose(empty_d, s, r));
     return kFull ? r : Fade(d, r, opacity);
   }
+  // Modes with a form for two registers of opaque pixels take the loop's
+  // registers in pairs: two opaque on both sides take that form, any other
+  // pair a register at a time.
+  static constexpr bool kPairs = requires(Words w) { Mode::OpaquePair(w, w, w, w); };
+  template <bool kFull>
+  static void Pair(Words s0, Words s1, Words &d0, Words &d1, Lanes opacity) {
+    if constexpr (kPairs) {
+      // An alpha byte of 255 in the AND of the words is one in each of them.
+      const Words both = kOpaque ? And(s0, s1) : And(And(s0, s1), And(d0, d1));
+      if (All(OpaqueWords(both))) {
+        Words r0 = d0, r1 = d1;
+        Mode::OpaquePair(s0, s1, r0, r1);
+        d0 = kFull ? r0 : Fade(d0, r0, opacity);
+        d1 = kFull ? r1 : Fade(d1, r1, opacity);
+        return;
+      }
+    }
+    d0 = Four<kFull>(s0, d0, opacity);
+    d1 = Four<kFull>(s1, d1, opacity);
+  }
 };
 
 template <typename Term>
@@ -489,6 +511,16 @@ struct ModeSoftLight : WithTerm<TermSoftLight> {
     return Or(Narrow(OpaqueSoftLight(LowHalf(s), LowHalf(d)), OpaqueSoftLight(HighHalf(s), HighHalf(d))),
               AlphaBytes());
   }
+  // Two registers of opaque pixels, with lanes of colours only: three
+  // registers of lanes where the widened pixels take four.
+  template <typename W>
+    requires(!kLooksUpOpaqueSoftLight)
+  static void OpaquePair(W s0, W s1, W &d0, W &d1) {
+    const auto s = SplitColours(s0, s1), d = SplitColours(d0, d1);
+    JoinColours({OpaqueSoftLight(s.blue_red0, d.blue_red0), OpaqueSoftLight(s.blue_red1, d.blue_red1),
+                 OpaqueSoftLight(s.greens, d.greens)},
+                d0, d1);
+  }
 };
 struct ModeDifference {
   static Lanes Colour(Lanes s, Lanes d, Lanes sa, Lanes da) {
@@ -541,6 +573,13 @@ template <typename Ink, bool kFull>
   const Lanes lanes_opacity = Splat(opacity);
   for (uint32_t y = 0; y < height; ++y) {
     uint32_t x = 0;
+    if constexpr (requires { requires Ink::kPairs; })
+      for (; x + 2 * kStepPixels <= width; x += 2 * kStepPixels) {
+        Words d0 = Load(dst + x), d1 = Load(dst + x + kStepPixels);
+        Ink::template Pair<kFull>(Load(src + x), Load(src + x + kStepPixels), d0, d1, lanes_opacity);
+        Store(dst + x, d0);
+        Store(dst + x + kStepPixels, d1);
+      }
     for (; x + kStepPixels <= width; x += kStepPixels) {
       Words s = Ink::kReadsSource ? Load(src + x) : Zero();
       Store(dst + x, CombineStep<Ink, kFull>(s, Load(dst + x), lanes_opacity));

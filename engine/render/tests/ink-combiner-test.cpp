@@ -401,9 +401,9 @@ TEST(InkCombinerTest, OpaqueDodgeAndBurnMatchTheIntegerQuotientForEveryByte) {
 }
 
 // Soft light between opaque pixels over every pair of colour bytes, in both
-// banks and lane widths, against the formula: every byte of the destination
-// meets both sides of the rule, and the opaque bank's destinations carry
-// alphas it must not read.
+// banks and lane widths, at full strength and faded, against the formula:
+// every byte of the destination meets both sides of the rule, and the opaque
+// bank's destinations carry alphas it must not read.
 TEST(InkCombinerTest, OpaqueSoftLightMatchesTheFormulaForEveryByte) {
   std::vector<uint32_t> sources, destinations, unread;
   for (uint32_t s = 0; s < 256; ++s)
@@ -417,17 +417,18 @@ TEST(InkCombinerTest, OpaqueSoftLightMatchesTheFormulaForEveryByte) {
   } restore;
   const uint32_t count = uint32_t(sources.size());
   for (int bank : {kKrInkBankAlpha, kKrInkBankOpaque})
-    for (bool wide : {false, true}) {
-      if (!KrInkCombinersUseWideLanes(wide)) continue;
-      const int entry = bank * kKrInkCount + kKrInkBlendSoftLight;
-      const std::vector<uint32_t> &before = bank == kKrInkBankOpaque ? unread : destinations;
-      std::vector<uint32_t> row = before;
-      KrInkCombiners[entry](row.data(), int32_t(4 * count), sources.data(), 4 * count, count, 1, 255);
-      for (uint32_t i = 0; i < count; ++i)
-        ASSERT_EQ(Hex(row[i]), Hex(Reference(entry, sources[i], destinations[i], 255)))
-            << EntryName(entry) << (wide ? " (wide)" : " (narrow)") << " S " << Hex(sources[i]) << " D "
-            << Hex(before[i]);
-    }
+    for (uint8_t opacity : {255, 128})
+      for (bool wide : {false, true}) {
+        if (!KrInkCombinersUseWideLanes(wide)) continue;
+        const int entry = bank * kKrInkCount + kKrInkBlendSoftLight;
+        const std::vector<uint32_t> &before = bank == kKrInkBankOpaque ? unread : destinations;
+        std::vector<uint32_t> row = before;
+        KrInkCombiners[entry](row.data(), int32_t(4 * count), sources.data(), 4 * count, count, 1, opacity);
+        for (uint32_t i = 0; i < count; ++i)
+          ASSERT_EQ(Hex(row[i]), Hex(Reference(entry, sources[i], before[i], opacity)))
+              << EntryName(entry) << (wide ? " (wide)" : " (narrow)") << " opacity " << int(opacity) << " S "
+              << Hex(sources[i]) << " D " << Hex(before[i]);
+      }
 }
 
 // The separable modes over empty destinations, in whole registers of them and
