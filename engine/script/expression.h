@@ -210,9 +210,13 @@ class KrStatement {
   uint16_t getColumn() const { return m_column; }
   KrStatement *getNext() const { return m_next; }
   void setNext(KrStatement *next) { m_next = next; }
+  // A return of a value with no for or with: the statement loop of a
+  // handler's body runs it in place (KrReturnStatement::execPlain).
+  bool isPlainReturn() const { return m_plain_return != 0; }
 
  protected:
   int16_t m_line = 0;
   uint16_t m_column = 0;
+  uint8_t m_plain_return = 0;
   KrStatement *m_next = nullptr;
 };

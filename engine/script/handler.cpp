@@ -14,6 +14,7 @@
 #include "engine/script/handler-private.h"
 #include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
+#include "engine/script/statement-return.h"
 
 uint8_t KrMessagePassed = 0;
 
@@ -532,7 +533,9 @@ KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
       debugger.checkLine(context, uint16_t(statement->getLine()), statement->getColumn());
       if (KrExitAllRequested) break;
     }
-    const KrExecStatus status = statement->exec(context);
+    const KrExecStatus status = statement->isPlainReturn()
+                                    ? static_cast<KrReturnStatement *>(statement)->execPlain(context)
+                                    : statement->exec(context);
     context.setStatus(kKrExecStatusNormal);
     KrExecRunPendingWork();
     if (status == kKrExecStatusNormal) {

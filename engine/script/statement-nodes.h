@@ -323,6 +323,8 @@ class KrReturnStatement final : public KrStatement {
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   uint32_t countStatements() override { return 0; }
+  // The run of a plain return (statement-return.h).
+  inline KrExecStatus execPlain(KrExecContext &context);
 
  private:
   KrExpression *m_value = nullptr;
