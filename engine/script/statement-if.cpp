@@ -126,7 +126,7 @@ KrExecStatus KrIfStatement::exec(KrExecContext &context) {
   // A comparison of two numbers at hand decides without an evaluation.
   bool flag;
   if (m_comparison != nullptr && m_comparison->decideNumbersAtHand(context, flag)) {
-    context.setStatus(context.execStatements(flag ? m_then : m_else, kKrExecErrorIfStatement));
+    context.setStatus(KrExecRunList<true>(context, flag ? m_then : m_else, kKrExecErrorIfStatement));
     return context.getStatus();
   }
   context.execIf(m_condition, m_then, m_else, m_line, m_column);
