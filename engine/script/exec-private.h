@@ -58,3 +58,16 @@ template <bool kPlainReturnsInPlace>
 inline KrExecStatus KrExecContext::execStatements(KrStatement *first, uint16_t error_code) {
   return KrExecRunList<false>(*this, first, error_code);
 }
+
+// A comparison of two numbers at hand decides without an evaluation; the
+// statement loop of a handler's body runs this in place, so that the test
+// that starts most functions makes no virtual call.
+[[gnu::always_inline]] inline KrExecStatus KrIfStatement::execInPlace(KrExecContext &context) {
+  bool flag;
+  if (!m_comparison->decideNumbersAtHand(context, flag)) {
+    execEvaluated(context);
+    return context.getStatus();
+  }
+  context.setStatus(KrExecRunList<true>(context, flag ? m_then : m_else, kKrExecErrorIfStatement));
+  return context.getStatus();
+}

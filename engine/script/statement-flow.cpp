@@ -129,14 +129,14 @@ KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
   if (reader.parseExpression(false, true, m_value) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorReturnValue);
   status = reader.next(token_class);
-  m_plain_return = 1;
+  m_in_place = kInPlaceReturn;
   if (IsLineEnd(status)) return kKrParseStatusNormal;
   if (status == kKrParseStatusNormal && reader.tokenIs("else")) {
     // The else of a one-line if.
     reader.backup();
     return kKrParseStatusNormal;
   }
-  m_plain_return = 0;
+  m_in_place = kInPlaceNone;
   if (status == kKrParseStatusNormal && reader.tokenIs("for")) {
     if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorReturnWord);
     if (reader.tokenIs("value"))
@@ -161,7 +161,7 @@ KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
 }
 
 KrExecStatus KrReturnStatement::exec(KrExecContext &context) {
-  if (m_plain_return) return execPlain(context);
+  if (isPlainReturn()) return execPlain(context);
   KrAutoValue<> value;
   if (!context.evalOptionalExprAsValue(m_value, kKrEmptyString, kKrExecErrorReturnValue, value.out()))
     return context.getStatus();

@@ -432,7 +432,8 @@ TEST_F(HandlerExecTest, TheDebuggerSeesEveryLineAndMayRunAFailedStatementAgain) 
   // line of its own; one that fails is offered again.
   debugger = TracingDebugger{};
   KrExecErrors->clear();
-  ASSERT_TRUE(compile("function f n\n  if n < 2 then return n\n  return n + g()\nend f\nfunction g\n  return \"abc\"\nend g"));
+  ASSERT_TRUE(compile("function f n\n  if n < 2 then return n\n  return n + g()\nend f\n"
+                      "function g\n  return \"abc\"\nend g"));
   EXPECT_EQ(value("f", {"1"}), "1");
   EXPECT_EQ(debugger.lines, "1,2,2,4,");
   debugger = TracingDebugger{};
