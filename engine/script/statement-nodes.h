@@ -174,7 +174,7 @@ class KrIfStatement final : public KrStatement {
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   uint32_t countStatements() override;
-  // The run of an if on a plain comparison (statement-return.h).
+  // The run of an if on a plain comparison (exec-private.h).
   inline KrExecStatus execInPlace(KrExecContext &context);
 
  private:
