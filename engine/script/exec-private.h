@@ -6,6 +6,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/script/exec-context.h"
 #include "engine/script/expression.h"
+#include "engine/script/statement-return.h"
 
 inline bool KrExecDebuggerActive() { return KrTheExecDebugger->isActive(); }
 // Active, outside any try, and error dialogs not locked.
@@ -27,24 +28,46 @@ bool KrExecFailedListStatement(KrExecContext &context, KrStatement *statement, u
                                KrExecStatus &r_status);
 
 // Inline in the loops, which run their body once a pass; the list's
-// failures go out of line.
-inline KrExecStatus KrExecContext::execStatements(KrStatement *first, uint16_t error_code) {
+// failures go out of line. An if's parts may end a function, so they run a
+// plain return in place; a loop's body seldom does and keeps its runs
+// lean.
+template <bool kPlainReturnsInPlace>
+[[gnu::always_inline]] inline KrExecStatus KrExecRunList(KrExecContext &context, KrStatement *first,
+                                                         uint16_t error_code) {
   for (KrStatement *statement = first; statement != nullptr; statement = statement->getNext()) {
     if (KrExecDebuggerActive()) {
-      KrTheExecDebugger->checkLine(*this, uint16_t(statement->getLine()), statement->getColumn());
+      KrTheExecDebugger->checkLine(context, uint16_t(statement->getLine()), statement->getColumn());
       if (KrExitAllRequested) return kKrExecStatusNormal;
     }
-    m_line = statement->getLine();
-    m_column = statement->getColumn();
-    KrExecStatus status = statement->exec(*this);
-    m_status = kKrExecStatusNormal;
+    context.setLineAndColumn(statement->getLine(), statement->getColumn());
+    KrExecStatus status = kPlainReturnsInPlace && statement->isPlainReturn()
+                              ? static_cast<KrReturnStatement *>(statement)->execPlain(context)
+                              : statement->exec(context);
+    context.setStatus(kKrExecStatusNormal);
     KrExecRunPendingWork();
     if (status == kKrExecStatusError) {
-      if (KrExecFailedListStatement(*this, statement, error_code, status)) continue;
+      if (KrExecFailedListStatement(context, statement, error_code, status)) continue;
       return status;
     }
     if (status != kKrExecStatusNormal) return status;
     if (KrExitAllRequested) return kKrExecStatusNormal;
   }
   return kKrExecStatusNormal;
+}
+
+inline KrExecStatus KrExecContext::execStatements(KrStatement *first, uint16_t error_code) {
+  return KrExecRunList<false>(*this, first, error_code);
+}
+
+// A comparison of two numbers at hand decides without an evaluation; the
+// statement loop of a handler's body runs this in place, so that the test
+// that starts most functions makes no virtual call.
+[[gnu::always_inline]] inline KrExecStatus KrIfStatement::execInPlace(KrExecContext &context) {
+  bool flag;
+  if (!m_comparison->decideNumbersAtHand(context, flag)) {
+    execEvaluated(context);
+    return context.getStatus();
+  }
+  context.setStatus(KrExecRunList<true>(context, flag ? m_then : m_else, kKrExecErrorIfStatement));
+  return context.getStatus();
 }

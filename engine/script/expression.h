@@ -210,9 +210,17 @@ class KrStatement {
   uint16_t getColumn() const { return m_column; }
   KrStatement *getNext() const { return m_next; }
   void setNext(KrStatement *next) { m_next = next; }
+  // A return of a value with no for or with: the statement loop of a
+  // handler's body runs it in place (KrReturnStatement::execPlain).
+  bool isPlainReturn() const { return m_in_place == kInPlaceReturn; }
+  // An if on a plain comparison, which that loop runs in place too
+  // (KrIfStatement::execInPlace).
+  bool isComparisonIf() const { return m_in_place == kInPlaceComparisonIf; }
 
  protected:
   int16_t m_line = 0;
   uint16_t m_column = 0;
+  enum : uint8_t { kInPlaceNone, kInPlaceReturn, kInPlaceComparisonIf };
+  uint8_t m_in_place = kInPlaceNone;
   KrStatement *m_next = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "engine/script/handler-private.h"
 #include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
+#include "engine/script/statement-return.h"
 
 uint8_t KrMessagePassed = 0;
 
@@ -541,7 +542,9 @@ bool RetryHandlerStatement(KrExecContext &context, KrScriptHandler *handler, KrS
 // position, with the debugger's line hook and the pending engine work around
 // it. The handler's run is its one caller, where it is inlined. The
 // debugger is installed at start-up and stays for the body; whether it is
-// active is asked before every statement.
+// active is asked before every statement. The statements that start and
+// end most functions, an if on a comparison and a plain return, run in
+// place.
 KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
   KrExecDebugger &debugger = *KrTheExecDebugger;
   const bool tracing = debugger.isActive();
@@ -553,7 +556,13 @@ KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
       debugger.checkLine(context, uint16_t(statement->getLine()), statement->getColumn());
       if (KrExitAllRequested) break;
     }
-    const KrExecStatus status = statement->exec(context);
+    KrExecStatus status;
+    if (statement->isPlainReturn())
+      status = static_cast<KrReturnStatement *>(statement)->execPlain(context);
+    else if (statement->isComparisonIf())
+      status = static_cast<KrIfStatement *>(statement)->execInPlace(context);
+    else
+      status = statement->exec(context);
     context.setStatus(kKrExecStatusNormal);
     KrExecRunPendingWork();
     if (status == kKrExecStatusNormal) {

@@ -7,6 +7,7 @@
 #include "engine/script/operator-private.h"
 #include "engine/script/parse-errors.h"
 #include "engine/script/statement-nodes.h"
+#include "engine/script/statement-return.h"
 
 namespace {
 
@@ -128,12 +129,14 @@ KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
   if (reader.parseExpression(false, true, m_value) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorReturnValue);
   status = reader.next(token_class);
+  m_in_place = kInPlaceReturn;
   if (IsLineEnd(status)) return kKrParseStatusNormal;
   if (status == kKrParseStatusNormal && reader.tokenIs("else")) {
     // The else of a one-line if.
     reader.backup();
     return kKrParseStatusNormal;
   }
+  m_in_place = kInPlaceNone;
   if (status == kKrParseStatusNormal && reader.tokenIs("for")) {
     if (reader.next(token_class) != kKrParseStatusNormal) return KrParseFail(reader, kKrParseErrorReturnWord);
     if (reader.tokenIs("value"))
@@ -158,18 +161,7 @@ KrParseStatus KrReturnStatement::parse(KrScriptPoint &reader) {
 }
 
 KrExecStatus KrReturnStatement::exec(KrExecContext &context) {
-  if (m_mode == 0 && m_value != nullptr) {
-    // A plain return of a number keeps it unboxed in the result.
-    KrExecValue returned;
-    if (!KrEvalNumberOrValue(context, m_value, kKrExecErrorReturnValue, returned)) return context.getStatus();
-    if (returned.type == kKrExecValueTypeDouble) {
-      context.setTheResultToNumber(returned.real);
-      return kKrExecStatusReturn;
-    }
-    KrAutoValue<> value(returned.valueref);
-    context.setTheResultToValue(value.get());
-    return context.hasError() ? context.getStatus() : kKrExecStatusReturn;
-  }
+  if (isPlainReturn()) return execPlain(context);
   KrAutoValue<> value;
   if (!context.evalOptionalExprAsValue(m_value, kKrEmptyString, kKrExecErrorReturnValue, value.out()))
     return context.getStatus();

@@ -32,6 +32,7 @@ KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
       reader.parseExpression(false, true, m_condition) != kKrParseStatusNormal)
     return KrParseFail(reader, kKrParseErrorIfCondition);
   m_comparison = m_condition->getComparison();
+  if (m_comparison != nullptr) m_in_place = kInPlaceComparisonIf;
   LineState state = kOnIfLine;
   Part part = kNoPart;
   bool may_start = false;
@@ -123,14 +124,13 @@ KrParseStatus KrIfStatement::parse(KrScriptPoint &reader) {
 }
 
 KrExecStatus KrIfStatement::exec(KrExecContext &context) {
-  // A comparison of two numbers at hand decides without an evaluation.
-  bool flag;
-  if (m_comparison != nullptr && m_comparison->decideNumbersAtHand(context, flag)) {
-    context.setStatus(context.execStatements(flag ? m_then : m_else, kKrExecErrorIfStatement));
-    return context.getStatus();
-  }
-  context.execIf(m_condition, m_then, m_else, m_line, m_column);
+  if (m_comparison != nullptr) return execInPlace(context);
+  execEvaluated(context);
   return context.getStatus();
+}
+
+[[gnu::noinline]] void KrIfStatement::execEvaluated(KrExecContext &context) {
+  context.execIf(m_condition, m_then, m_else, m_line, m_column);
 }
 
 uint32_t KrIfStatement::countStatements() { return KrStatementCountList(m_then) + KrStatementCountList(m_else); }

@@ -174,8 +174,12 @@ class KrIfStatement final : public KrStatement {
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   uint32_t countStatements() override;
+  // The run of an if on a plain comparison (exec-private.h).
+  inline KrExecStatus execInPlace(KrExecContext &context);
 
  private:
+  void execEvaluated(KrExecContext &context);
+
   KrExpression *m_condition = nullptr;
   // The condition when it is a plain comparison, borrowed.
   KrComparisonOperator *m_comparison = nullptr;
@@ -323,6 +327,8 @@ class KrReturnStatement final : public KrStatement {
   KrParseStatus parse(KrScriptPoint &reader) override;
   KrExecStatus exec(KrExecContext &context) override;
   uint32_t countStatements() override { return 0; }
+  // The run of a plain return (statement-return.h).
+  inline KrExecStatus execPlain(KrExecContext &context);
 
  private:
   KrExpression *m_value = nullptr;

@@ -281,6 +281,9 @@ TEST_F(HandlerExecTest, UncaughtErrorsAreRecordedWithNumberLineAndColumn) {
       // Returned arithmetic on an evaluated operand that is no number.
       {"function f\n  return g() + 1\nend f\nfunction g\n  return \"abc\"\nend g",
        "394,2,14\n511,2,10\n241,2,3,f\n219,0,0,f"},
+      // The same return in the part of an if decided on two numbers.
+      {"function f\n  if 1 < 2 then return g() + 1\nend f\nfunction g\n  return \"abc\"\nend g",
+       "394,2,28\n511,2,24\n253,2,17\n241,2,3,f\n219,0,0,f"},
       // A thrown text freezes the list: no level adds to it.
       {"function f\n  throw \"mine\"\nend f", "mine"},
   };
@@ -424,6 +427,19 @@ TEST_F(HandlerExecTest, TheDebuggerSeesEveryLineAndMayRunAFailedStatementAgain) 
   EXPECT_EQ(value("f"), "ok");
   EXPECT_EQ(debugger.reports, "");
   EXPECT_EQ(debugger.lines, "1,2,3,6,7,");
+
+  // A return ending the function, in an if's part and in the body, is a
+  // line of its own; one that fails is offered again.
+  debugger = TracingDebugger{};
+  KrExecErrors->clear();
+  ASSERT_TRUE(compile("function f n\n  if n < 2 then return n\n  return n + g()\nend f\n"
+                      "function g\n  return \"abc\"\nend g"));
+  EXPECT_EQ(value("f", {"1"}), "1");
+  EXPECT_EQ(debugger.lines, "1,2,2,4,");
+  debugger = TracingDebugger{};
+  EXPECT_EQ(call("f", {"2"}, true), kKrExecStatusError);
+  EXPECT_EQ(debugger.lines, "1,2,3,5,6,7,5,6,7,");
+  EXPECT_EQ(debugger.reports, "241@3:3;241@3:3;");
   KrTheExecDebugger = KrScriptNoExecDebugger();
 }
 
