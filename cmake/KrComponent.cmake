@@ -37,6 +37,17 @@ function(kr_test_data_folder test data_tests)
   endif()
 endfunction()
 
+# kr_add_native_gtest(NAME [LINK libs...]): a GoogleTest program NAME from
+# NAME.cpp, linked with LINK, whose cases are tests labelled native.
+function(kr_add_native_gtest name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK")
+  add_executable(${name} ${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${arg_LINK} GTest::gtest GTest::gtest_main)
+  # Case names only: a parameter printed into the name would carry raw bytes
+  # (pointers among them) that change from build to build.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES PROPERTIES LABELS native DISCOVERY_TIMEOUT 60)
+endfunction()
+
 function(kr_component_tests)
   if(NOT KR_WITH_TESTS)
     return()
@@ -48,12 +59,8 @@ function(kr_component_tests)
   list(FILTER win32_sources INCLUDE REGEX "-win32-test\\.cpp$")
   foreach(source ${sources})
     get_filename_component(test ${source} NAME_WE)
-    add_executable(${test} ${source})
-    target_link_libraries(${test} PRIVATE ${arg_LINK} GTest::gtest GTest::gtest_main)
+    kr_add_native_gtest(${test} LINK ${arg_LINK})
     kr_test_data_folder(${test} "${arg_DATA_TESTS}")
-    # Case names only: a parameter printed into the name would carry raw bytes
-    # (pointers among them) that change from build to build.
-    gtest_discover_tests(${test} NO_PRETTY_VALUES PROPERTIES LABELS native DISCOVERY_TIMEOUT 60)
   endforeach()
   set(win32_link "")
   foreach(lib ${arg_WIN32_LINK})

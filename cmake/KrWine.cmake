@@ -71,3 +71,35 @@ function(kr_add_wine_test name program)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wineprefix LABELS wine
     ENVIRONMENT "${KR_WINE_TEST_ENVIRONMENT};${arg_ENVIRONMENT}")
 endfunction()
+
+# kr_add_wine_gtest(NAME [OWN_MAIN] [WINDOWS] [TESTS_DIR] [LINK libs...]
+#   [LOCK resources...] [ENVIRONMENT entries...])
+# A GoogleTest program NAME of the Windows layer, built from NAME.cpp and
+# run under wine as a test of the same name. GoogleTest's headers are those of
+# its glibc build, so they must not see Winelib's _WIN32. OWN_MAIN: the
+# program has its own main (it also plays a child or a helper); WINDOWS: it
+# links as a windowed program; TESTS_DIR: it finds the reference pictures
+# beside its source through KR_WIN32_TESTS_DIR; LINK: libraries besides
+# kr_win32; LOCK: the resources it may not share with a test running at the
+# same time.
+function(kr_add_wine_gtest name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_MAIN;WINDOWS;TESTS_DIR" "" "LINK;LOCK;ENVIRONMENT")
+  add_executable(${name} ${name}.cpp)
+  kr_win32_target(${name})
+  target_compile_options(${name} PRIVATE -U_WIN32)
+  if(arg_TESTS_DIR)
+    target_compile_definitions(${name} PRIVATE KR_WIN32_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  set(gtest_main GTest::gtest_main)
+  if(arg_OWN_MAIN)
+    set(gtest_main "")
+  endif()
+  target_link_libraries(${name} PRIVATE kr_win32 ${arg_LINK} GTest::gtest ${gtest_main})
+  if(arg_WINDOWS)
+    target_link_options(${name} PRIVATE -mwindows)
+  endif()
+  kr_add_wine_test(${name} ${name} GTEST ENVIRONMENT ${arg_ENVIRONMENT})
+  if(arg_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${arg_LOCK}")
+  endif()
+endfunction()

@@ -21,8 +21,6 @@ namespace {
 constexpr KrColor kBack = {0, 0xFFFF, 0};
 constexpr uint32_t kBackPixel = 0xFF00FF00;
 constexpr KrColor kFore = {0xFFFF, 0, 0};
-constexpr KrColor kUnderColor = {0x4040, 0x4040, 0x4040};
-constexpr uint32_t kUnder = 0xFF404040;
 constexpr KrRectangle kComboRect = {4, 4, 80, 22};
 
 class ComboDrawingTest : public KrDrawingTest {
@@ -65,7 +63,7 @@ class ComboDrawingTest : public KrDrawingTest {
 
 TEST_F(ComboDrawingTest, TheEntryFieldShowsTheLabelBesideTheArrow) {
   KrGraphicsContext context(96, 32, true);
-  context.setForeground(kUnderColor);
+  context.setForeground(kKrTestUnderColor);
   context.fillRect({0, 0, 96, 32}, false);
   KrTestFontStandIn::drawn().clear();
   combo->draw(&context, {0, 0, 96, 32}, false, false);
@@ -82,9 +80,9 @@ TEST_F(ComboDrawingTest, TheEntryFieldShowsTheLabelBesideTheArrow) {
   // The arrow box at the right end of the face, and the lowered border
   // around the whole face.
   const int32_t arrow_x = kComboRect.x + kComboRect.width - kComboRect.height / 2;
-  EXPECT_NE(pixel(context, arrow_x, kComboRect.y + kComboRect.height / 2), kUnder);
-  EXPECT_NE(pixel(context, kComboRect.x, kComboRect.y + 10), kUnder);
-  EXPECT_EQ(pixel(context, 1, 1), kUnder) << "outside the button";
+  EXPECT_NE(pixel(context, arrow_x, kComboRect.y + kComboRect.height / 2), kKrTestUnder);
+  EXPECT_NE(pixel(context, kComboRect.x, kComboRect.y + 10), kKrTestUnder);
+  EXPECT_EQ(pixel(context, 1, 1), kKrTestUnder) << "outside the button";
 
   // A new label is the field's text when drawn again.
   KrAutoValue<__KrString> plum;

@@ -36,9 +36,6 @@ constexpr uint32_t kBottomPixel = 0xFFFF00FF;
 constexpr uint32_t kForePixel = 0xFFFF0000;
 constexpr uint32_t kBorderPixel = 0xFF00FFFF;
 constexpr uint32_t kShadowPixel = 0xFF808000;
-// What the context holds where the button does not draw.
-constexpr uint32_t kUnder = 0xFF404040;
-constexpr KrColor kUnderColor = {0x4040, 0x4040, 0x4040};
 
 // The button the tests draw: 40 x 20 at (4, 4) in a 48 x 28 context.
 constexpr KrRectangle kButtonRect = {4, 4, 40, 20};
@@ -70,12 +67,6 @@ class RecordingTheme : public KrTheme {
   };
   std::vector<uint32_t> parts;
   std::vector<Drawn> drawn;
-};
-
-struct Probe {
-  int16_t x, y;
-  uint32_t pixel;
-  const char *what;
 };
 
 class ButtonDrawingTest : public KrDrawingTest {
@@ -111,14 +102,7 @@ class ButtonDrawingTest : public KrDrawingTest {
 
   // The button drawn over the under colour.
   void drawInto(KrGraphicsContext &context) {
-    context.setForeground(kUnderColor);
-    context.fillRect({0, 0, 48, 28}, false);
-    button->draw(&context, {0, 0, 48, 28}, false, false);
-  }
-
-  static void expectProbes(KrGraphicsContext &context, const std::vector<Probe> &probes) {
-    for (const Probe &probe : probes)
-      EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.what << " at " << probe.x << ", " << probe.y;
+    drawOverUnder(context, *button, {0, 0, 48, 28});
   }
 
   KrButton *button = nullptr;
@@ -131,7 +115,7 @@ TEST_F(ButtonDrawingTest, EachStyleDrawsItsFaceBorderAndHilite) {
     uint32_t set_flags;
     uint32_t clear_flags;
     uint32_t state;
-    std::vector<Probe> probes;
+    std::vector<KrTestProbe> probes;
   };
   // The face of (4, 4, 40, 20) with a border of 2: the raised border puts
   // the top colour on the left and top, the bottom colour on the right and
@@ -144,7 +128,7 @@ TEST_F(ButtonDrawingTest, EachStyleDrawsItsFaceBorderAndHilite) {
        0,
        {{20, 14, kBackPixel, "face"}, {4, 14, kTopPixel, "left edge"}, {42, 14, kBottomPixel, "inner right edge"},
         {43, 14, kKrTestBlackPixel, "outer right edge"}, {20, 4, kTopPixel, "top edge"},
-        {20, 22, kBottomPixel, "inner bottom edge"}, {2, 2, kUnder, "outside"}}},
+        {20, 22, kBottomPixel, "inner bottom edge"}, {2, 2, kKrTestUnder, "outside"}}},
       // A hilited push button in the Windows 95 look is pressed in: the
       // border is lowered and the face keeps its colour (its content moves
       // by a pixel instead).
@@ -172,7 +156,7 @@ TEST_F(ButtonDrawingTest, EachStyleDrawsItsFaceBorderAndHilite) {
        0,
        kKrObjectFlagOpaque | kKrObjectFlagShowBorder,
        0,
-       {{20, 14, kUnder, "face"}, {4, 14, kUnder, "left edge"}}},
+       {{20, 14, kKrTestUnder, "face"}, {4, 14, kKrTestUnder, "left edge"}}},
       {"flat border",
        kKrButtonStyleStandard,
        0,
@@ -187,25 +171,25 @@ TEST_F(ButtonDrawingTest, EachStyleDrawsItsFaceBorderAndHilite) {
        0,
        0,
        {{42, 14, kShadowPixel, "right strip"}, {20, 22, kShadowPixel, "bottom strip"},
-        {38, 14, kBottomPixel, "face's right edge"}, {20, 14, kBackPixel, "face"}, {5, 22, kUnder, "under the corner"}}},
+        {38, 14, kBottomPixel, "face's right edge"}, {20, 14, kBackPixel, "face"}, {5, 22, kKrTestUnder, "under the corner"}}},
       {"roundrect",
        kKrButtonStyleRoundRect,
        0,
        0,
        0,
-       {{20, 14, kBackPixel, "face"}, {4, 4, kUnder, "rounded corner"}, {20, 4, kForePixel, "top outline"}}},
+       {{20, 14, kBackPixel, "face"}, {4, 4, kKrTestUnder, "rounded corner"}, {20, 4, kForePixel, "top outline"}}},
       {"oval",
        kKrButtonStyleOval,
        0,
        0,
        0,
-       {{24, 14, kBackPixel, "centre"}, {5, 5, kUnder, "corner"}, {24, 4, kForePixel, "top of the outline"}}},
+       {{24, 14, kBackPixel, "centre"}, {5, 5, kKrTestUnder, "corner"}, {24, 4, kForePixel, "top of the outline"}}},
       {"oval without border",
        kKrButtonStyleOval,
        0,
        uint32_t(kKrObjectFlagShowBorder) | kKrButtonFlagHiliteBorder,
        0,
-       {{24, 14, kBackPixel, "centre"}, {24, 4, kUnder, "no outline"}}},
+       {{24, 14, kBackPixel, "centre"}, {24, 4, kKrTestUnder, "no outline"}}},
       // The default ring is a one-pixel frame just outside the face.
       {"default ring",
        kKrButtonStyleStandard,
@@ -242,7 +226,7 @@ TEST_F(ButtonDrawingTest, CheckBoxesAndRadioButtonsShowTheirMarksWhenHilited) {
     uint8_t style;
     bool hilited;
     bool show_hilite;
-    std::vector<Probe> probes;
+    std::vector<KrTestProbe> probes;
   };
   const Case kCases[] = {
       {"check box off",
@@ -358,7 +342,7 @@ TEST_F(ButtonDrawingTest, TheMotifLookDrawsItsOwnMarksAndRing) {
   drawInto(context);
   // The lowered ring and the plain border over it, both one pixel wide.
   EXPECT_EQ(pixel(context, 4, 14), kBorderPixel) << "the ring's left edge";
-  EXPECT_EQ(pixel(context, 7, 14), kUnder) << "between the ring and the face";
+  EXPECT_EQ(pixel(context, 7, 14), kKrTestUnder) << "between the ring and the face";
 }
 
 TEST_F(ButtonDrawingTest, TheThemeDrawsTheNativeFaceUnlessTheButtonHasItsOwnColour) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/objects/control.h"
 #include "engine/objects/tests/object-fixture.h"
 #include "engine/render/card-drawing.h"
 #include "engine/render/control-drawing.h"
@@ -19,6 +21,17 @@
 #include "engine/runtime/display.h"
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/interface.h"
+
+// What a context holds where the object under test does not draw.
+constexpr KrColor kKrTestUnderColor = {0x4040, 0x4040, 0x4040};
+constexpr uint32_t kKrTestUnder = 0xFF404040;
+
+// A pixel a test expects at a point, and what it shows there.
+struct KrTestProbe {
+  int16_t x, y;
+  uint32_t pixel;
+  const char *what;
+};
 
 class KrDrawingTest : public KrObjectTest {
  protected:
@@ -51,6 +64,16 @@ class KrDrawingTest : public KrObjectTest {
     return KrTestPixel(context.getGContext(), x, y);
   }
   static std::string coverage(KrGraphicsContext &context) { return KrTestCoverage(context.getGContext()); }
+  // The control drawn into AREA over the under colour.
+  static void drawOverUnder(KrGraphicsContext &context, KrControl &control, KrRectangle area) {
+    context.setForeground(kKrTestUnderColor);
+    context.fillRect(area, false);
+    control.draw(&context, area, false, false);
+  }
+  static void expectProbes(KrGraphicsContext &context, const std::vector<KrTestProbe> &probes) {
+    for (const KrTestProbe &probe : probes)
+      EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.what << " at " << probe.x << ", " << probe.y;
+  }
 
   KrScreen screen;
 };

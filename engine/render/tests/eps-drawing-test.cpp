@@ -14,10 +14,8 @@ namespace {
 
 constexpr KrColor kBack = {0, 0xFFFF, 0};
 constexpr KrColor kBorder = {0, 0, 0xFFFF};
-constexpr KrColor kUnderColor = {0x4040, 0x4040, 0x4040};
 constexpr uint32_t kBackPixel = 0xFF00FF00;
 constexpr uint32_t kBorderPixel = 0xFF0000FF;
-constexpr uint32_t kUnder = 0xFF404040;
 constexpr uint32_t kBlackPixel = 0xFF000000;
 
 class EPSDrawingTest : public KrDrawingTest {
@@ -39,9 +37,7 @@ class EPSDrawingTest : public KrDrawingTest {
     KrDrawingTest::TearDown();
   }
   void drawInto(KrGraphicsContext &context) {
-    context.setForeground(kUnderColor);
-    context.fillRect({0, 0, 50, 40}, false);
-    eps->draw(&context, {0, 0, 50, 40}, false, false);
+    drawOverUnder(context, *eps, {0, 0, 50, 40});
   }
 
   KrEPS *eps = nullptr;
@@ -53,11 +49,11 @@ TEST_F(EPSDrawingTest, AnOpaqueControlShowsItsBackgroundInsideItsBorder) {
   EXPECT_EQ(pixel(context, 4, 10), kBorderPixel);
   EXPECT_EQ(pixel(context, 24, 19), kBackPixel);
   EXPECT_EQ(pixel(context, 5, 5), kBackPixel) << "no cross while it stands still";
-  EXPECT_EQ(pixel(context, 2, 2), kUnder);
+  EXPECT_EQ(pixel(context, 2, 2), kKrTestUnder);
   eps->setFlag(false, kKrObjectFlagOpaque);
   KrGraphicsContext clear(50, 40, true);
   drawInto(clear);
-  EXPECT_EQ(pixel(clear, 24, 19), kUnder);
+  EXPECT_EQ(pixel(clear, 24, 19), kKrTestUnder);
 }
 
 TEST_F(EPSDrawingTest, MovingWithThePointerToolShowsADashedCross) {

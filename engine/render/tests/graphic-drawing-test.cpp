@@ -32,14 +32,6 @@ constexpr uint32_t kForePixel = 0xFFFF0000;
 constexpr uint32_t kBackPixel = 0xFF00FF00;
 constexpr uint32_t kHilitePixel = 0xFF0000FF;
 constexpr uint32_t kBorderPixel = 0xFFFFFF00;
-constexpr uint32_t kUnder = 0xFF404040;
-constexpr KrColor kUnderColor = {0x4040, 0x4040, 0x4040};
-
-struct Probe {
-  int16_t x, y;
-  uint32_t pixel;
-  const char *what;
-};
 
 class GraphicDrawingTest : public KrDrawingTest {
  protected:
@@ -64,13 +56,7 @@ class GraphicDrawingTest : public KrDrawingTest {
     KrTestSetColor(&graphic, kKrColorBorder, kBorder);
   }
   static void drawInto(KrGraphicsContext &context, KrGraphic &graphic) {
-    context.setForeground(kUnderColor);
-    context.fillRect({0, 0, 48, 48}, false);
-    graphic.draw(&context, {0, 0, 48, 48}, false, false);
-  }
-  static void expectProbes(KrGraphicsContext &context, const std::vector<Probe> &probes) {
-    for (const Probe &probe : probes)
-      EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.what << " at " << probe.x << ", " << probe.y;
+    drawOverUnder(context, graphic, {0, 0, 48, 48});
   }
   static void setPoints(KrGraphic &graphic, std::vector<KrPoint> points) {
     graphic.setPointList(std::move(points));
@@ -97,7 +83,7 @@ TEST_F(GraphicDrawingTest, EachStyleFillsInsideItsStroke) {
     KrGraphicStyle style;
     bool filled;
     uint16_t line_size;
-    std::vector<Probe> probes;
+    std::vector<KrTestProbe> probes;
   };
   const Case kCases[] = {
       {"a filled rectangle",
@@ -105,32 +91,32 @@ TEST_F(GraphicDrawingTest, EachStyleFillsInsideItsStroke) {
        true,
        2,
        {{24, 24, kBackPixel, "inside"}, {4, 24, kForePixel, "left stroke"}, {5, 24, kForePixel, "left stroke"},
-        {6, 24, kBackPixel, "inside the stroke"}, {43, 24, kForePixel, "right stroke"}, {2, 2, kUnder, "outside"}}},
+        {6, 24, kBackPixel, "inside the stroke"}, {43, 24, kForePixel, "right stroke"}, {2, 2, kKrTestUnder, "outside"}}},
       {"an unfilled rectangle",
        kKrGraphicStyleRectangle,
        false,
        1,
-       {{24, 24, kUnder, "inside"}, {4, 24, kForePixel, "left stroke"}, {24, 43, kForePixel, "bottom stroke"}}},
+       {{24, 24, kKrTestUnder, "inside"}, {4, 24, kForePixel, "left stroke"}, {24, 43, kForePixel, "bottom stroke"}}},
       {"no stroke fills to the edge",
        kKrGraphicStyleRectangle,
        true,
        0,
-       {{4, 24, kBackPixel, "left edge"}, {43, 43, kBackPixel, "corner"}, {44, 24, kUnder, "outside"}}},
+       {{4, 24, kBackPixel, "left edge"}, {43, 43, kBackPixel, "corner"}, {44, 24, kKrTestUnder, "outside"}}},
       {"a filled oval",
        kKrGraphicStyleOval,
        true,
        1,
-       {{24, 24, kBackPixel, "centre"}, {5, 5, kUnder, "corner"}, {4, 24, kForePixel, "left outline"}}},
+       {{24, 24, kBackPixel, "centre"}, {5, 5, kKrTestUnder, "corner"}, {4, 24, kForePixel, "left outline"}}},
       {"a round rectangle",
        kKrGraphicStyleRoundRect,
        true,
        1,
-       {{24, 24, kBackPixel, "centre"}, {4, 4, kUnder, "corner"}, {24, 4, kForePixel, "top outline"}}},
+       {{24, 24, kBackPixel, "centre"}, {4, 4, kKrTestUnder, "corner"}, {24, 4, kForePixel, "top outline"}}},
       {"a filled regular polygon",
        kKrGraphicStyleRegular,
        true,
        1,
-       {{24, 24, kBackPixel, "centre"}, {6, 6, kUnder, "corner"}}},
+       {{24, 24, kBackPixel, "centre"}, {6, 6, kKrTestUnder, "corner"}}},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -159,11 +145,11 @@ TEST_F(GraphicDrawingTest, AFilledArcIsOutlinedAsAPieAndAnOpenOneAsTheBareArc) {
     KrGraphicsContext context(48, 48, true);
     drawInto(context, graphic);
     // The radii from the centre, (23, 23) here, belong to the pie only.
-    EXPECT_EQ(pixel(context, 34, 23), filled ? kForePixel : kUnder);
-    EXPECT_EQ(pixel(context, 23, 14), filled ? kForePixel : kUnder);
-    EXPECT_EQ(pixel(context, 30, 16), filled ? kBackPixel : kUnder);
+    EXPECT_EQ(pixel(context, 34, 23), filled ? kForePixel : kKrTestUnder);
+    EXPECT_EQ(pixel(context, 23, 14), filled ? kForePixel : kKrTestUnder);
+    EXPECT_EQ(pixel(context, 30, 16), filled ? kBackPixel : kKrTestUnder);
     EXPECT_EQ(pixel(context, 43, 23), kForePixel) << "the arc";
-    EXPECT_EQ(pixel(context, 24, 34), kUnder) << "the lower half is outside the arc";
+    EXPECT_EQ(pixel(context, 24, 34), kKrTestUnder) << "the lower half is outside the arc";
   }
 }
 
@@ -179,8 +165,8 @@ TEST_F(GraphicDrawingTest, LinesDrawArrowheadsBeyondTheirEnds) {
   expectProbes(context, {{20, 24, kForePixel, "the line"},
                          {33, 24, kForePixel, "inside the head"},
                          {28, 22, kForePixel, "the head's upper half"},
-                         {39, 24, kUnder, "beyond the tip"},
-                         {20, 20, kUnder, "beside the line"}});
+                         {39, 24, kKrTestUnder, "beyond the tip"},
+                         {20, 20, kKrTestUnder, "beside the line"}});
 
   // No head for an arrow size of 0 or coinciding last points.
   for (auto [size, last] : {std::pair<uint16_t, KrPoint>{0, {30, 24}}, {3, {4, 24}}}) {
@@ -193,7 +179,7 @@ TEST_F(GraphicDrawingTest, LinesDrawArrowheadsBeyondTheirEnds) {
     setPoints(bare, {{4, 24}, last});
     KrGraphicsContext plain(48, 48, true);
     drawInto(plain, bare);
-    EXPECT_EQ(pixel(plain, 33, 24), kUnder) << size;
+    EXPECT_EQ(pixel(plain, 33, 24), kKrTestUnder) << size;
   }
 }
 
@@ -211,7 +197,7 @@ TEST_F(GraphicDrawingTest, MarkersShowAtEveryPointAndStayRelative) {
                          {11, 37, kBorderPixel, "marker after the break"},
                          {13, 10, kHilitePixel, "the first marker's outline"},
                          {20, 10, kForePixel, "the stroke"},
-                         {10, 24, kUnder, "no segment joins the break"}});
+                         {10, 24, kKrTestUnder, "no segment joins the break"}});
   ASSERT_EQ(graphic.getMarkerPoints().size(), marker.size());
   for (size_t i = 0; i < marker.size(); ++i) {
     EXPECT_EQ(graphic.getMarkerPoints()[i].x, marker[i].x);
@@ -232,7 +218,7 @@ TEST_F(GraphicDrawingTest, APieceOfOneRepeatedPointIsADotOnlyWithCaps) {
     setPoints(graphic, {{24, 24}, {24, 24}, {24, 24}});
     KrGraphicsContext context(48, 48, true);
     drawInto(context, graphic);
-    EXPECT_EQ(pixel(context, 24, 24) != kUnder, round);
+    EXPECT_EQ(pixel(context, 24, 24) != kKrTestUnder, round);
   }
 }
 
@@ -258,7 +244,7 @@ TEST_F(GraphicDrawingTest, FillRulesDecideWhetherAPieceInsideAnotherIsAHole) {
     uint32_t centre;
   };
   const Case kCases[] = {
-      {"even-odd leaves the hole", kKrGraphicFlagFillRuleEvenOdd, true, kUnder},
+      {"even-odd leaves the hole", kKrGraphicFlagFillRuleEvenOdd, true, kKrTestUnder},
       {"nonzero fills it", kKrGraphicFlagFillRuleNonZero, true, kBackPixel},
       {"no rule fills each piece by itself", 0, true, kBackPixel},
       {"a crisp graphic fills each piece by itself", kKrGraphicFlagFillRuleEvenOdd, false, kBackPixel},
@@ -277,7 +263,7 @@ TEST_F(GraphicDrawingTest, FillRulesDecideWhetherAPieceInsideAnotherIsAHole) {
     drawInto(context, graphic);
     expectProbes(context, {{24, 24, c.centre, "the inner square"},
                            {12, 24, kBackPixel, "the ring"},
-                           {4, 24, kUnder, "outside"}});
+                           {4, 24, kKrTestUnder, "outside"}});
   }
 }
 
@@ -297,7 +283,7 @@ TEST_F(GraphicDrawingTest, GradientsPaintInPlaceOfTheFillAndStrokeColours) {
   expectProbes(context, {{12, 24, kKrTestBlackPixel, "the fill before the ramp's start"},
                          {5, 24, kKrTestBlackPixel, "the stroke before the ramp's start"},
                          {42, 24, kKrTestWhitePixel, "the stroke past the ramp's end"},
-                         {2, 2, kUnder, "outside"}});
+                         {2, 2, kKrTestUnder, "outside"}});
   // Halfway along the ramp, a grey between the ends.
   const uint32_t middle = pixel(context, 31, 24);
   EXPECT_GT(middle & 0xFF, 0x40u);
@@ -365,7 +351,7 @@ TEST_F(GraphicDrawingTest, DashesBreakTheStrokeOfEveryPiece) {
     KrGraphicsContext context(48, 48, true);
     drawInto(context, graphic);
     for (int16_t y : {10, 30})
-      expectProbes(context, {{6, y, kForePixel, "a dash"}, {9, y, kUnder, "a gap"}, {12, y, kForePixel, "the next dash"}});
+      expectProbes(context, {{6, y, kForePixel, "a dash"}, {9, y, kKrTestUnder, "a gap"}, {12, y, kForePixel, "the next dash"}});
   }
 }
 
@@ -399,7 +385,7 @@ class GraphicHandlesDrawingTest : public GraphicDrawingTest {
   }
   // The graphic's selection pass alone, over the under colour.
   static void drawHandles(KrGraphicsContext &context, KrGraphic &graphic) {
-    context.setForeground(kUnderColor);
+    context.setForeground(kKrTestUnderColor);
     context.fillRect({0, 0, 48, 48}, false);
     graphic.drawSelection(&context);
   }
@@ -410,7 +396,7 @@ class GraphicHandlesDrawingTest : public GraphicDrawingTest {
       const KrRectangle square = {int16_t(p.x - 4), int16_t(p.y - 4), 8, 8};
       EXPECT_EQ(BoundsOf(context, kHilitePixel, KrRectInset(square, -3)), KrTestRectText(square))
           << "the handle on " << p.x << "," << p.y;
-      EXPECT_EQ(pixel(context, square.x, square.y), kUnder) << "a circle leaves the square's corners";
+      EXPECT_EQ(pixel(context, square.x, square.y), kKrTestUnder) << "a circle leaves the square's corners";
     }
   }
 };
@@ -460,7 +446,7 @@ TEST_F(GraphicHandlesDrawingTest, ASelectedGraphicDrawsTheEditorsHandlesAfterIts
 
   graphic.setExtraFlag(false, kKrControlStateSelected);
   drawHandles(context, graphic);
-  EXPECT_EQ(pixel(context, 8, 8), kUnder) << "no selection handles unless selected";
+  EXPECT_EQ(pixel(context, 8, 8), kKrTestUnder) << "no selection handles unless selected";
   expectHandles(context, {{24, 24}});
 }
 

@@ -22,13 +22,11 @@ constexpr KrColor kBorder = {0xFFFF, 0, 0xFFFF};
 constexpr KrColor kTop = {0xFFFF, 0xFFFF, 0};
 constexpr KrColor kBottom = {0, 0xFFFF, 0xFFFF};
 constexpr KrColor kChild = {0xFFFF, 0, 0};
-constexpr KrColor kUnderColor = {0x4040, 0x4040, 0x4040};
 constexpr uint32_t kBackPixel = 0xFF00FF00;
 constexpr uint32_t kBorderPixel = 0xFFFF00FF;
 constexpr uint32_t kTopPixel = 0xFFFFFF00;
 constexpr uint32_t kBottomPixel = 0xFF00FFFF;
 constexpr uint32_t kChildPixel = 0xFFFF0000;
-constexpr uint32_t kUnder = 0xFF404040;
 
 // Fills its rectangle, as far as the clip lets it.
 class FilledChild : public KrProbe<KrButton> {
@@ -90,12 +88,6 @@ class WindowTheme : public NativeTheme {
   std::vector<KrObject *> asked;
 };
 
-struct Probe {
-  int16_t x, y;
-  uint32_t pixel;
-  const char *what;
-};
-
 class GroupDrawingTest : public KrDrawingTest {
  protected:
   void SetUp() override {
@@ -122,9 +114,7 @@ class GroupDrawingTest : public KrDrawingTest {
   }
 
   void drawInto(KrGraphicsContext &context) {
-    context.setForeground(kUnderColor);
-    context.fillRect({0, 0, 60, 36}, false);
-    group->draw(&context, {0, 0, 60, 36}, false, false);
+    drawOverUnder(context, *group, {0, 0, 60, 36});
   }
 
   KrGroup *group = nullptr;
@@ -135,24 +125,24 @@ TEST_F(GroupDrawingTest, TheBackgroundBorderAndChildrenOfEachKindOfGroup) {
   struct Case {
     const char *name;
     uint32_t flags;
-    std::vector<Probe> probes;
+    std::vector<KrTestProbe> probes;
   };
   // The group (4, 4, 40, 24) with a border of 2; the child (10, 10, 40, 10)
   // runs past the right edge at 44.
   const Case kCases[] = {
       {"transparent, no border",
        0,
-       {{6, 6, kUnder, "nothing behind the children"},
+       {{6, 6, kKrTestUnder, "nothing behind the children"},
         {12, 12, kChildPixel, "the child"},
-        {46, 12, kUnder, "the child is clipped to the group"}}},
+        {46, 12, kKrTestUnder, "the child is clipped to the group"}}},
       {"opaque",
        kKrObjectFlagOpaque,
        {{6, 6, kBackPixel, "the fill"}, {4, 4, kBackPixel, "to the edge"}, {12, 12, kChildPixel, "the child on it"},
-        {46, 12, kUnder, "the child clipped"}}},
+        {46, 12, kKrTestUnder, "the child clipped"}}},
       {"flat border",
        kKrObjectFlagShowBorder,
        {{4, 4, kBorderPixel, "outer edge"}, {5, 16, kBorderPixel, "the border's width"},
-        {6, 16, kUnder, "inside the border"}, {42, 12, kBorderPixel, "the child stops at the border"}}},
+        {6, 16, kKrTestUnder, "inside the border"}, {42, 12, kBorderPixel, "the child stops at the border"}}},
       {"three-D border",
        kKrObjectFlagShowBorder | kKrObjectFlagThreeD,
        {{4, 16, kBottomPixel, "sunken: the left edge in shadow"},
@@ -165,7 +155,7 @@ TEST_F(GroupDrawingTest, TheBackgroundBorderAndChildrenOfEachKindOfGroup) {
     group->setFlag(true, c.flags);
     KrGraphicsContext context(60, 36, true);
     drawInto(context);
-    for (const Probe &probe : c.probes)
+    for (const KrTestProbe &probe : c.probes)
       EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.what << " at " << probe.x << ", " << probe.y;
   }
 }
@@ -178,7 +168,7 @@ TEST_F(GroupDrawingTest, ANamedFrameLeavesAGapInItsTopEdge) {
   // Without a platform font the name has no height and no width: the gap
   // runs from 2 + 6 to that + 4 past the left edge.
   EXPECT_EQ(pixel(context, 4, 4), kBorderPixel) << "the top-left corner";
-  EXPECT_EQ(pixel(context, 4 + 2 + 6 + 2, 4), kUnder) << "the gap for the name";
+  EXPECT_EQ(pixel(context, 4 + 2 + 6 + 2, 4), kKrTestUnder) << "the gap for the name";
   EXPECT_EQ(pixel(context, 30, 4), kBorderPixel) << "the top edge after the gap";
   EXPECT_EQ(pixel(context, 43, 20), kBorderPixel) << "the right edge";
 }
@@ -256,7 +246,7 @@ TEST_F(GroupDrawingTest, AStacksMenuBarGroupIsDrawnOnTheThemesMenuBarBackground)
   ASSERT_TRUE(group->setNameFromCString("Other"));
   drawInto(context);
   EXPECT_EQ(theme.asked.size(), 2u);
-  EXPECT_EQ(pixel(context, 6, 6), kUnder);
+  EXPECT_EQ(pixel(context, 6, 6), kKrTestUnder);
   group->setParent(nullptr);
 }
 
@@ -276,7 +266,7 @@ TEST_F(GroupDrawingTest, AnOpaqueGroupOnAThemedWindowShowsTheWindowBackground) {
   const Case kCases[] = {
       {"opaque on a metal window", true, true, kKrStackDecorationsDefault | kKrStackDecorationMetal, true,
        kKrTestBlackPixel},
-      {"transparent: no background at all", false, true, kKrStackDecorationMetal, false, kUnder},
+      {"transparent: no background at all", false, true, kKrStackDecorationMetal, false, kKrTestUnder},
       {"a window without metal", true, true, kKrStackDecorationsDefault, false, kBackPixel},
       // The metal bit counts only while the stack has decorations of its own.
       {"decorations not its own", true, false, kKrStackDecorationMetal, false, kBackPixel},

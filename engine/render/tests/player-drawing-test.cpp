@@ -16,8 +16,6 @@ namespace {
 
 using Fake = KrFakePlatformPlayer;
 
-constexpr KrColor kUnderColor = {0x4040, 0x4040, 0x4040};
-constexpr uint32_t kUnder = 0xFF404040;
 constexpr uint32_t kBarGrey = 0xFF222222;
 constexpr KrColor kHilite = {0, 0, 0xFFFF};
 constexpr uint32_t kHilitePixel = 0xFF0000FF;
@@ -57,7 +55,7 @@ class PlayerDrawingTest : public KrDrawingTest {
     Fake::last->bools[kKrPlatformPlayerPropertyOffscreen] = true;
   }
   void draw(KrGraphicsContext &context) {
-    context.setForeground(kUnderColor);
+    context.setForeground(kKrTestUnderColor);
     context.fillRect({0, 0, 200, 100}, false);
     player->draw(&context, {0, 0, 200, 100}, false, false);
   }
@@ -83,7 +81,7 @@ TEST_F(PlayerDrawingTest, TheBarShowsItsButtonsOnGreyUnderAnEmptyMovieArea) {
   EXPECT_EQ(pixel(context, 38, kMiddle), kKrTestWhitePixel) << "the play triangle";
   EXPECT_EQ(pixel(context, 183, kMiddle), kKrTestWhitePixel) << "the step forward bar";
   EXPECT_EQ(pixel(context, 152, kMiddle), kBarGrey) << "left of the step back triangle";
-  EXPECT_EQ(pixel(context, 100, 30), kUnder) << "nothing loaded, nothing drawn above";
+  EXPECT_EQ(pixel(context, 100, 30), kKrTestUnder) << "nothing loaded, nothing drawn above";
   EXPECT_EQ(pixel(context, 176, 76), kBarGrey);
   player->setControllerStateBit(kKrPlayerStepForwardPressed, true);
   draw(context);
@@ -153,7 +151,7 @@ TEST_F(PlayerDrawingTest, AMovieInItsOwnViewIsNotDrawn) {
   KrGraphicsContext context(200, 100, true);
   Fake::calls.clear();
   draw(context);
-  EXPECT_EQ(pixel(context, 100, 37), kUnder);
+  EXPECT_EQ(pixel(context, 100, 37), kKrTestUnder);
   EXPECT_EQ(Fake::Calls(), "");
 }
 

@@ -25,11 +25,9 @@ constexpr uint32_t kHilitePixel = 0xFF0000FF;
 constexpr uint32_t kTopPixel = 0xFFFFFF00;
 constexpr uint32_t kShadowPixel = 0xFF808000;
 constexpr uint32_t kBorderPixel = 0xFF00FFFF;
-constexpr uint32_t kUnder = 0xFF404040;
 // The context's screen grey and white.
 constexpr uint32_t kGreyPixel = 0xFF808080;
 constexpr uint32_t kWhitePixel = kKrTestWhitePixel;
-constexpr KrColor kUnderColor = {0x4040, 0x4040, 0x4040};
 
 // A theme that draws the parts it supports as a black fill and keeps what
 // it was handed.
@@ -50,12 +48,6 @@ class RecordingTheme : public KrTheme {
   uint32_t supported = 0;
   std::vector<uint32_t> drawn;
   KrScrollbarValues values = {};
-};
-
-struct Probe {
-  int16_t x, y;
-  uint32_t pixel;
-  const char *what;
 };
 
 class ScrollbarDrawingTest : public KrDrawingTest {
@@ -79,15 +71,8 @@ class ScrollbarDrawingTest : public KrDrawingTest {
     KrDrawingTest::TearDown();
   }
   void drawInto(KrGraphicsContext &context, KrRectangle area) {
-    context.setForeground(kUnderColor);
-    context.fillRect(area, false);
-    bar->draw(&context, area, false, false);
+    drawOverUnder(context, *bar, area);
   }
-  static void expectProbes(KrGraphicsContext &context, const std::vector<Probe> &probes) {
-    for (const Probe &probe : probes)
-      EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.what << " at " << probe.x << ", " << probe.y;
-  }
-
   KrScrollbar *bar = nullptr;
 };
 
@@ -109,7 +94,7 @@ TEST_F(ScrollbarDrawingTest, AProgressBarFillsBlocksUpToItsValue) {
                          {58, 10, kHilitePixel, "the fourth block runs past the middle"},
                          {59, 10, kShadowPixel, "after the last block"},
                          {4, 10, kShadowPixel, "the track's edge"},
-                         {2, 2, kUnder, "outside"}});
+                         {2, 2, kKrTestUnder, "outside"}});
 }
 
 // A vertical bar 20 x 100 at (4, 4) without a border: arrows of 20, the
@@ -118,7 +103,7 @@ TEST_F(ScrollbarDrawingTest, APlainBarDrawsItsTrackArrowsAndThumb) {
   struct Case {
     const char *what;
     uint16_t look;
-    std::vector<Probe> probes;
+    std::vector<KrTestProbe> probes;
   };
   const Case kCases[] = {
       {"Windows 95",
@@ -142,7 +127,7 @@ TEST_F(ScrollbarDrawingTest, APlainBarDrawsItsTrackArrowsAndThumb) {
     drawInto(context, {0, 0, 28, 108});
     expectProbes(context, c.probes);
     if (c.look == kKrLookAndFeelWindows95) {
-      EXPECT_NE(pixel(context, 14, 14), kUnder) << "the up arrow's box";
+      EXPECT_NE(pixel(context, 14, 14), kKrTestUnder) << "the up arrow's box";
     }
   }
 }
@@ -159,7 +144,7 @@ TEST_F(ScrollbarDrawingTest, ABorderIsLoweredWithThreeDAndPlainWithout) {
   bar->setFlag(true, kKrObjectFlagThreeD);
   drawInto(lowered, {0, 0, 28, 108});
   EXPECT_NE(pixel(lowered, 4, 60), kBorderPixel);
-  EXPECT_NE(pixel(lowered, 4, 60), kUnder);
+  EXPECT_NE(pixel(lowered, 4, 60), kKrTestUnder);
 }
 
 // A horizontal scale 200 x 24 in the Windows 95 look: a 10 x 18 pentagon
@@ -182,9 +167,9 @@ TEST_F(ScrollbarDrawingTest, AWindowsScaleDrawsItsPentagonAndTicks) {
   // Ticks 3 long below the thumb at x0 + 5 + 190 * i / 11.
   const int16_t tick_y = int16_t(thumb.y + thumb.height + 2);
   EXPECT_EQ(pixel(context, 5 + 190 * 3 / 11, tick_y + 1), kKrTestBlackPixel) << "an inner tick";
-  EXPECT_EQ(pixel(context, 5 + 190 * 3 / 11, tick_y + 3), kUnder) << "inner ticks are 3 long";
+  EXPECT_EQ(pixel(context, 5 + 190 * 3 / 11, tick_y + 3), kKrTestUnder) << "inner ticks are 3 long";
   EXPECT_EQ(pixel(context, 5, tick_y + 3), kKrTestBlackPixel) << "the end ticks are 4 long";
-  EXPECT_EQ(pixel(context, 5 + 190 * 3 / 11 + 3, tick_y + 1), kUnder) << "between ticks";
+  EXPECT_EQ(pixel(context, 5 + 190 * 3 / 11 + 3, tick_y + 1), kKrTestUnder) << "between ticks";
 }
 
 // A page step equal to the line step gives one interval: the end ticks
@@ -199,7 +184,7 @@ TEST_F(ScrollbarDrawingTest, AScaleWithEqualStepsDrawsOnlyItsEndTicks) {
   KrRectangle thumb;
   bar->getThumbRect(thumb, 0);
   const int16_t tick_y = int16_t(thumb.y + thumb.height + 2);
-  for (int16_t x = 6; x < 195; ++x) ASSERT_EQ(pixel(context, x, tick_y + 1), kUnder) << "no inner tick at " << x;
+  for (int16_t x = 6; x < 195; ++x) ASSERT_EQ(pixel(context, x, tick_y + 1), kKrTestUnder) << "no inner tick at " << x;
   EXPECT_EQ(pixel(context, 5, tick_y + 3), kKrTestBlackPixel) << "the left end tick";
   EXPECT_EQ(pixel(context, 195, tick_y + 3), kKrTestBlackPixel) << "the right end tick";
 }

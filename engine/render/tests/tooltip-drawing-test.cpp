@@ -37,7 +37,7 @@ class TooltipDrawingTest : public KrDrawingTest {
     KrDrawingTest::TearDown();
   }
   void drawInto(KrGraphicsContext &context, const char *text) {
-    context.setForeground({0x4040, 0x4040, 0x4040});
+    context.setForeground(kKrTestUnderColor);
     context.fillRect({0, 0, 60, 30}, false);
     KrAutoValue<__KrString> lines(KrTestString(text));
     KrTestFontStandIn::drawn().clear();
@@ -61,7 +61,7 @@ TEST_F(TooltipDrawingTest, TheTipFillsItsBackgroundInsideABorderAndDrawsEachLine
   EXPECT_EQ(pixel(context, 20, 27), kKrTestBluePixel) << "bottom border";
   EXPECT_EQ(pixel(context, 20, 12), kBackPixel);
   EXPECT_EQ(pixel(context, 1, 1), kBackPixel);
-  EXPECT_EQ(pixel(context, 40, 10), 0xFF404040u) << "nothing outside the tip";
+  EXPECT_EQ(pixel(context, 40, 10), kKrTestUnder) << "nothing outside the tip";
 }
 
 TEST_F(TooltipDrawingTest, AThemeThatDrawsTheBackgroundLeavesNoBorder) {
