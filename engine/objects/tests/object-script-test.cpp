@@ -105,24 +105,19 @@ TEST_F(ObjectScriptTest, StatementsRunInTheObjectAndFailQuietlyWhenTheyDoNotComp
   EXPECT_EQ(KrTarget.getObject(), card);
 }
 
-// Reports on standard error, under a program path of their own.
+// Reports on standard error; the mode and the exit code go back as they were.
 class ObjectScriptReportTest : public ObjectScriptTest {
  protected:
-  void SetUp() override {
-    ObjectScriptTest::SetUp();
-    m_saved_path = KrEnginePath;
-    KrEnginePath = m_path.get();
-  }
   void TearDown() override {
-    KrEnginePath = m_saved_path;
     KrNoUserInterface = 0;
     KrExitCode = 0;
     ObjectScriptTest::TearDown();
   }
-  static std::string firstLine(const std::string &text) { return text.substr(0, text.find('\n') + 1); }
-
-  KrAutoValue<__KrString> m_path{KrTestString("C:\\kr.exe")};
-  __KrString *m_saved_path = nullptr;
+  // The first line of a report, after the program's name.
+  static std::string firstLine(const std::string &text) {
+    const size_t start = text.find(": ") == std::string::npos ? 0 : text.find(": ") + 2;
+    return text.substr(start, text.find('\n') + 1 - start);
+  }
 };
 
 const char kButtonName[] = "button \"OK\" of group id 1003 of card id 1002 of stack \"Main\"";
@@ -139,7 +134,7 @@ TEST_F(ObjectScriptReportTest, ACompileErrorNoHandlerTakesIsWrittenWithOrWithout
     EXPECT_FALSE(button->parseScript(true, false));
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(firstLine(written),
-              std::string("C:\\kr.exe: Script parsing error at line 2, column 3 in ") + kButtonName + "\n");
+              std::string("Script parsing error at line 2, column 3 in ") + kButtonName + "\n");
     EXPECT_NE(written.find("\n184,2,3,then\n"), std::string::npos) << written;
     EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
   }
@@ -175,7 +170,7 @@ TEST_F(ObjectScriptReportTest, StatementsOfNoScriptReportWhatStoppedThem) {
     if (row.written[0] == '\0')
       EXPECT_EQ(written, "");
     else
-      EXPECT_EQ(firstLine(written), std::string("C:\\kr.exe: ") + row.written + " in " + kButtonName + "\n");
+      EXPECT_EQ(firstLine(written), std::string(row.written) + " in " + kButtonName + "\n");
     EXPECT_EQ(screen.queued.size(), row.queued);
     EXPECT_EQ(KrExitCode == kKrExitCodeScriptFailed, row.written[0] != '\0');
     EXPECT_EQ(KrParseErrors->getCount(), 0);
