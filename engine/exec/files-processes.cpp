@@ -66,7 +66,9 @@ int32_t ParseSignal(__KrString *signal) {
   return kSignalTerminate;
 }
 
-// Waits for a killed process to be reaped; false when the user aborted.
+// Waits for a killed process to be reaped; false when the user aborted. One
+// that outlives every look keeps its entry, and with it the system's handle
+// of the process, until it has ended and been reaped like any other.
 bool WaitForDeath(KrExecContext &context, __KrName *name) {
   for (int round = 0; round < kKillRounds; ++round) {
     KrSystemCheckProcesses();
@@ -82,11 +84,7 @@ bool WaitForDeath(KrExecContext &context, __KrName *name) {
     }
   }
   uint16_t index;
-  if (KrOpenProcessFind(name, index)) {
-    context.setTheResultToCString("process didn't die");
-    KrOpenProcesses[index].process_id = 0;
-  }
-  KrOpenProcessesReap();
+  if (KrOpenProcessFind(name, index)) context.setTheResultToCString("process didn't die");
   return true;
 }
 

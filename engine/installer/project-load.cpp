@@ -6,7 +6,7 @@
 // reads the side file whole. The capsule's sections load the stacks as they
 // arrive; once they are in, the main stack becomes the default stack, hears
 // "startUp" unless the start-up script failed, and opens unless a script
-// asked to quit or either failed.
+// asked to quit, either failed or its own script does not compile.
 #include <cstring>
 #include <string>
 
@@ -117,6 +117,9 @@ int32_t LoadCapsule(KrDispatch *dispatcher, const uint8_t *section, uint32_t siz
   // end the run before a queued report was delivered.
   bool failed = state.startup_failed;
   if (!failed) dispatcher->sendStartUp(true, failed);
+  // So does a main stack whose own script does not compile, reported by the
+  // compile here when no message of the start-up has compiled it yet.
+  if (!failed && state.main_stack.isValid() && !state.main_stack->parseScript(true, false)) failed = true;
   if (failed) {
     KrProgramNoteScriptFailure();
     return 0;

@@ -92,8 +92,9 @@ bool ReadAuxiliaryScriptOnlyStack(KrProjectLoadState &state, const uint8_t *, ui
 // The script is 8-bit text ended by a NUL, which a writer always adds; a
 // body without one is all text. It runs in the main stack, so a script
 // before any main stack has nowhere to run. What the script does, errors
-// included, does not stop the load; an error that stopped it is reported as
-// any that no handler caught, and fails the start-up once the stacks are in.
+// included, does not stop the load; a compile error is reported as one of a
+// stack's script, an error that stopped it as any that no handler caught,
+// and either fails the start-up once the stacks are in.
 bool RunStartupScript(KrProjectLoadState &state, const uint8_t *, uint32_t length, KrStream *stream) {
   KrStack *stack = state.main_stack.getObject();
   if (stack == nullptr) return Refuse("failed to read startup script");
@@ -109,10 +110,7 @@ bool RunStartupScript(KrProjectLoadState &state, const uint8_t *, uint32_t lengt
   const bool made = KrStringCreateWithNativeChars(length > 0 ? text : "", text_length, script.out());
   KrMemoryDeallocate(body);
   if (!made) return Refuse("failed to read startup script");
-  if (stack->executeStatements(script.get(), nullptr, false) == kKrExecStatusError) {
-    state.startup_failed = true;
-    stack->reportUnhandledError();
-  }
+  if (!stack->executeReportingErrors(script.get())) state.startup_failed = true;
   return true;
 }
 

@@ -49,6 +49,51 @@ bool ErrorText(__KrValue *&r_value) {
   return true;
 }
 
+// Reports the compile errors in the parse error list as the object's:
+// "scriptParsingError" with their text and, when no handler took that up, on
+// standard error, so that a script that does not compile never passes
+// unseen, with a user interface or without one. The list is then empty.
+void ReportParseErrors(KrObject *object) {
+  KrAutoValue<__KrString> id, text;
+  if (!object->formatName(kKrNameFormLongId, 0, id.out())) KrErrorReset();
+  KrParseErrors->addWithValue(kKrParseErrorOutOfMemory, 0, 0, id.get());
+  uint16_t line, column;
+  KrParseErrors->getFirstPosition(line, column);
+  if (KrParseErrors->copyAsString(text.out())) {
+    if (object->messageWithString(KrNameScriptParsingError, text.get()) != kKrExecStatusNormal)
+      KrReportScriptErrorOnStandardError("parsing", line, column, object, text.get());
+  } else {
+    KrErrorReset();
+  }
+  KrParseErrors->clear();
+}
+
+// Statements are compiled as the body of a handler of their own.
+const char kStatementsScript[] = "on message\n%@\nend message\n";
+
+// Runs the statements compiled into the list, as the object's, and lets go
+// of the list.
+KrExecStatus RunStatements(KrObject *object, KrScriptHandlerList *list, KrParameter *parameters,
+                           bool discard_errors) {
+  KrScriptHandler *handler;
+  if (!list->findHandler(kKrScriptHandlerKindMessage, KrNameMessage, handler)) {
+    list->destroy();
+    return kKrExecStatusError;
+  }
+  KrObjectPartRef saved_target(KrTarget.getObject(), KrTarget.getPart());
+  KrTarget.assign(object, 0);
+  const uint8_t saved_lock = KrLockErrorDialogs;
+  KrLockErrorDialogs = 1;
+  KrExecContext context(object, list, handler);
+  const KrExecStatus status = handler->exec(context, parameters);
+  KrLockErrorDialogs = saved_lock;
+  KrTarget.swap(saved_target);
+  list->destroy();
+  if (status == kKrExecStatusNormal) return kKrExecStatusNormal;
+  if (discard_errors && KrExecErrors != nullptr) KrExecErrors->clear();
+  return kKrExecStatusError;
+}
+
 }  // namespace
 
 bool KrScriptHandlerListHasMessageHandler(KrScriptHandlerList *list, __KrName *name) {
@@ -92,21 +137,7 @@ bool KrObject::parseScript(bool report_errors, bool force) {
     if (!report_errors) m_internal_flags |= kKrObjectInternalScriptFailureUnreported;
     if (report_errors && hasLiveParent() && KrParseErrors != nullptr) {
       m_internal_flags &= ~kKrObjectInternalScriptFailureUnreported;
-      KrAutoValue<__KrString> id, text;
-      if (!formatName(kKrNameFormLongId, 0, id.out())) KrErrorReset();
-      KrParseErrors->addWithValue(kKrParseErrorOutOfMemory, 0, 0, id.get());
-      uint16_t line, column;
-      KrParseErrors->getFirstPosition(line, column);
-      if (KrParseErrors->copyAsString(text.out())) {
-        // Without a user interface a script that does not compile, and that
-        // no handler of the message took up, would otherwise pass unseen.
-        const KrExecStatus status = messageWithString(KrNameScriptParsingError, text.get());
-        if (KrNoUserInterface && status != kKrExecStatusNormal)
-          KrReportScriptErrorOnStandardError("parsing", line, column, this, text.get());
-      } else {
-        KrErrorReset();
-      }
-      KrParseErrors->clear();
+      ReportParseErrors(this);
     }
     return false;
   }
@@ -151,26 +182,25 @@ bool KrObject::makeTemporaryScript(const char *format, __KrString *text, KrScrip
 KrExecStatus KrObject::executeStatements(__KrString *statements, KrParameter *parameters, bool discard_errors) {
   KrScriptHandlerList *list;
   KrErrorLock += 1;
-  const bool compiled = makeTemporaryScript("on message\n%@\nend message\n", statements, list);
+  const bool compiled = makeTemporaryScript(kStatementsScript, statements, list);
   KrErrorLock -= 1;
-  KrScriptHandler *handler;
-  if (!compiled || !list->findHandler(kKrScriptHandlerKindMessage, KrNameMessage, handler)) {
-    if (compiled) list->destroy();
+  if (!compiled) {
     KrErrorReset();
     return kKrExecStatusError;
   }
-  KrObjectPartRef saved_target(KrTarget.getObject(), KrTarget.getPart());
-  KrTarget.assign(this, 0);
-  const uint8_t saved_lock = KrLockErrorDialogs;
-  KrLockErrorDialogs = 1;
-  KrExecContext context(this, list, handler);
-  const KrExecStatus status = handler->exec(context, parameters);
-  KrLockErrorDialogs = saved_lock;
-  KrTarget.swap(saved_target);
-  list->destroy();
-  if (status == kKrExecStatusNormal) return kKrExecStatusNormal;
-  if (discard_errors && KrExecErrors != nullptr) KrExecErrors->clear();
-  return kKrExecStatusError;
+  return RunStatements(this, list, parameters, discard_errors);
+}
+
+bool KrObject::executeReportingErrors(__KrString *statements) {
+  KrScriptHandlerList *list;
+  if (!makeTemporaryScript(kStatementsScript, statements, list)) {
+    KrErrorReset();
+    if (KrParseErrors != nullptr) ReportParseErrors(this);
+    return false;
+  }
+  if (RunStatements(this, list, nullptr, false) == kKrExecStatusNormal) return true;
+  reportUnhandledError();
+  return false;
 }
 
 void KrObject::evalExpression(KrExecContext &context, __KrString *expression, __KrValue *&r_value) {

@@ -591,6 +591,11 @@ class KrObject : public KrListNode {
   // part of its script. executeStatements answers 1 or 0; evalExpression
   // gives "Error parsing expression\n" and an error status when it fails.
   KrExecStatus executeStatements(__KrString *statements, KrParameter *parameters, bool discard_errors);
+  // Statements of no script (a project's start-up script), whose failure
+  // nothing else reports: a compile error is reported as one of the object's
+  // own script is, an error no handler caught as any such. True when they
+  // ran through.
+  bool executeReportingErrors(__KrString *statements);
   void evalExpression(KrExecContext &context, __KrString *expression, __KrValue *&r_value);
   // The handler of the kind and name of the object's own script, or null.
   KrScriptHandler *findHandler(uint32_t kind, __KrName *name);

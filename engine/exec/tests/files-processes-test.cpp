@@ -235,14 +235,18 @@ TEST_F(FilesProcessesTest, KillEndsTheTablesChildrenAndPassesOtherSignalsAsTheyA
     KrOpenProcessesCloseAll();
   }
 
-  // A child that outlives every look is dropped with a message.
+  // A child that outlives every look is still running: it keeps its entry,
+  // and the system's handle of it, until it ends and is reaped.
   system_.dies = false;
   screen_.waits = 0;
   open("p", kKrFileOpenRead);
   KrFilesExecKillProcess(context, name("p"), nullptr);
   EXPECT_EQ(result(), "process didn't die");
   EXPECT_EQ(screen_.waits, 19);
-  EXPECT_EQ(KrOpenProcessCount, 0u);
+  EXPECT_EQ(listed(), "p");
+  system_.ended = true;
+  EXPECT_EQ(listed(), "");
+  system_.ended = false;
 
   open("p", kKrFileOpenRead);
   screen_.abort = true;

@@ -1,6 +1,7 @@
 // Object scripts over the scripted tree: compiling on demand and the handler
 // bits, a script that does not compile (reported once, not retried), the
-// handler queries, and statements and expressions run in an object's context.
+// handler queries, and statements and expressions run in an object's context,
+// their failures reported or not.
 #include "engine/objects/tests/scripted-tree.h"
 
 namespace {
@@ -102,6 +103,79 @@ TEST_F(ObjectScriptTest, StatementsRunInTheObjectAndFailQuietlyWhenTheyDoNotComp
   EXPECT_EQ(button->executeStatements(failing.get(), nullptr, true), kKrExecStatusError);
   EXPECT_EQ(KrExecErrors->getCount(), 0);
   EXPECT_EQ(KrTarget.getObject(), card);
+}
+
+// Reports on standard error; the mode and the exit code go back as they were.
+class ObjectScriptReportTest : public ObjectScriptTest {
+ protected:
+  void TearDown() override {
+    KrNoUserInterface = 0;
+    KrExitCode = 0;
+    ObjectScriptTest::TearDown();
+  }
+  // The first line of a report, after the program's name.
+  static std::string firstLine(const std::string &text) {
+    const size_t start = text.find(": ") == std::string::npos ? 0 : text.find(": ") + 2;
+    return text.substr(start, text.find('\n') + 1 - start);
+  }
+};
+
+const char kButtonName[] = "button \"OK\" of group id 1003 of card id 1002 of stack \"Main\"";
+
+// A compile error that no handler takes up is written with a user interface
+// as without one, and the exit code says that a script failed.
+TEST_F(ObjectScriptReportTest, ACompileErrorNoHandlerTakesIsWrittenWithOrWithoutAUserInterface) {
+  for (const uint8_t headless : {0, 1}) {
+    SCOPED_TRACE(headless);
+    KrNoUserInterface = headless;
+    KrExitCode = 0;
+    setScript(button, "on mouseUp\n  if then note 1\nend mouseUp\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(button->parseScript(true, false));
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(firstLine(written),
+              std::string("Script parsing error at line 2, column 3 in ") + kButtonName + "\n");
+    EXPECT_NE(written.find("\n184,2,3,then\n"), std::string::npos) << written;
+    EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
+  }
+}
+
+// Statements of no script report their own failure: a compile error as a
+// script's, with the compiler's line and message, and an execution error as
+// one that no handler caught.
+TEST_F(ObjectScriptReportTest, StatementsOfNoScriptReportWhatStoppedThem) {
+  struct Case {
+    const char *statements;
+    uint8_t headless;
+    bool ran;
+    const char *written;
+    size_t queued;
+  };
+  const Case kCases[] = {
+      {"note \"ran\"", 1, true, "", 0},
+      {"if then", 1, false, "Script parsing error at line 2, column 1", 0},
+      {"if then", 0, false, "Script parsing error at line 2, column 1", 0},
+      {"nosuch", 1, false, "Script execution error at line 2, column 1", 0},
+      {"nosuch", 0, false, "", 1},
+  };
+  for (const Case &row : kCases) {
+    SCOPED_TRACE(testing::Message() << row.statements << " headless " << int(row.headless));
+    KrNoUserInterface = row.headless;
+    KrExitCode = 0;
+    screen.queued.clear();
+    KrAutoValue<__KrString> statements(KrTestString(row.statements));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(button->executeReportingErrors(statements.get()), row.ran);
+    const std::string written = testing::internal::GetCapturedStderr();
+    if (row.written[0] == '\0')
+      EXPECT_EQ(written, "");
+    else
+      EXPECT_EQ(firstLine(written), std::string(row.written) + " in " + kButtonName + "\n");
+    EXPECT_EQ(screen.queued.size(), row.queued);
+    EXPECT_EQ(KrExitCode == kKrExitCodeScriptFailed, row.written[0] != '\0');
+    EXPECT_EQ(KrParseErrors->getCount(), 0);
+  }
+  EXPECT_EQ(log(), "ran");
 }
 
 TEST_F(ObjectScriptTest, ExpressionsEvaluateInTheObjectOrSayTheyCouldNot) {
