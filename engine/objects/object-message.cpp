@@ -197,7 +197,7 @@ void KrObject::reportUnhandledError() {
   KrAutoValue<__KrString> errors;
   if (KrExecErrors != nullptr) {
     KrExecErrors->getFirstPosition(line, column);
-    if (!KrExecErrors->copyAsString(errors.out())) KrErrorReset();
+    if (!KrExecErrors->copyWithTrace(errors.out())) KrErrorReset();
   }
   KrReportScriptErrorOnStandardError("execution", line, column, KrErrorObject.isValid() ? KrErrorObject.get() : this,
                                      errors.get());

@@ -216,6 +216,23 @@ TEST_F(HeadlessMessagePathTest, AnUncaughtErrorIsWrittenWithItsTextAndObject) {
   EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
 }
 
+// A thrown value that no try catches is written where the throw stands,
+// with the levels it left after it; a catch still gets the value alone.
+TEST_F(HeadlessMessagePathTest, AnUncaughtThrowIsWrittenWhereItStands) {
+  setScript(button,
+            "on mouseUp\n  doSetup\nend mouseUp\n"
+            "on doSetup\n  if true then\n    throw \"setup failed\"\n  end if\nend doSetup\n"
+            "on mouseDown\n  try\n    doSetup\n  catch pError\n    note pError\n  end try\nend mouseDown\n");
+  EXPECT_EQ(sendWriting(button, "mouseUp", kKrExecStatusError),
+            "C:\\kr.exe: Script execution error at line 6, column 5 in button \"OK\" of group id 1003 of card id "
+            "1002 of stack \"Main\"\n"
+            "setup failed\n253,6,5\n241,5,3,doSetup\n353,0,0,button id 1004 of group id 1003 of card id 1002 of "
+            "stack \"Main\"\n573,2,3,doSetup\n241,2,3,mouseUp\n353,0,0,button id 1004 of group id 1003 of card "
+            "id 1002 of stack \"Main\"\n");
+  EXPECT_EQ(sendWriting(button, "mouseDown", kKrExecStatusNormal), "");
+  EXPECT_EQ(log(), "setup failed");
+}
+
 // The report names the object whose handler failed, not the target.
 TEST_F(HeadlessMessagePathTest, TheReportNamesTheObjectWhoseHandlerFailed) {
   setScript(stack, "on mouseUp\n  nosuch\nend mouseUp\n");
