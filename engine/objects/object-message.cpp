@@ -197,7 +197,7 @@ void KrObject::reportUnhandledError() {
   KrAutoValue<__KrString> errors;
   if (KrExecErrors != nullptr) {
     KrExecErrors->getFirstPosition(line, column);
-    if (!KrExecErrors->copyAsString(errors.out())) KrErrorReset();
+    if (!KrExecErrors->copyWithTrace(errors.out())) KrErrorReset();
   }
   KrReportScriptErrorOnStandardError("execution", line, column, KrErrorObject.isValid() ? KrErrorObject.get() : this,
                                      errors.get());
@@ -436,9 +436,11 @@ void KrObject::timer(__KrName *name, KrParameter *parameters) {
     KrReportScriptErrorOnStandardError("execution", line, column, this, errors.get());
     return;
   }
-  if (status == kKrExecStatusNotHandled && KrMessagePassed == 0) {
-    // A message that no handler took is run as a statement: the name
-    // followed by its parameters.
+  if (status == kKrExecStatusNotHandled && KrMessagePassed == 0 && KrTheScreen->isDeliveringSend()) {
+    // A script's send that no handler took is run as a statement: the name
+    // followed by its parameters, so that a command word works as it does
+    // in send. A message of the engine's own that nothing takes is simply
+    // not handled.
     KrAutoValue<__KrString> text;
     bool made;
     if (parameters == nullptr) {

@@ -23,13 +23,15 @@ class KrScriptEnvironment;
 struct KrImageBitmap;
 
 // A message due for an object at a time; id 0 marks an engine timer, any
-// other id a message a script sent in a time.
+// other id a message queued for the next passes of the event loop, by the
+// engine or by a script's send in a time (from_send).
 struct KrPendingMessage {
   KrObjectProxy *target;
   __KrName *message;
   double due_time;
   KrParameter *parameters;
   uint32_t id;
+  bool from_send;
 };
 
 struct KrMovePoint {
@@ -231,8 +233,10 @@ class KrScreen {
   // cannot be read, as the plain display's cannot.
   virtual bool readScreenPixel(int16_t x, int16_t y, KrColor &r_color) { return false; }
 
-  // Timed work: messages sent to objects at a due time.
-  virtual bool delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters);
+  // Timed work: messages sent to objects at a due time; from_send marks a
+  // script's send, which no handler taking it runs as a statement.
+  virtual bool delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters,
+                            bool from_send = false);
   virtual bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second);
 
   // Waits up to seconds, running the timed work, the notification queue and,
@@ -374,10 +378,12 @@ class KrScreen {
   bool listPendingMessages(uint16_t width, uint16_t precision, uint16_t required, __KrString *&r_list);
   // Takes over the parameters, also when it fails.
   bool insertPendingMessage(KrObject *target, __KrName *message, double due_time, uint32_t id,
-                            KrParameter *parameters);
+                            KrParameter *parameters, bool from_send = false);
   void reschedulePendingMessage(uint32_t index, double due_time);
   bool handlePendingMessages(double &x_now, double &x_next, bool dispatch);
   uint32_t getPendingMessageCount() const { return m_pending_count; }
+  // Whether the pending message being delivered is a script's send.
+  bool isDeliveringSend() const { return m_delivering_send; }
   const KrPendingMessage &getPendingMessage(uint32_t index) const { return m_pending[index]; }
 
   // Moving objects.
@@ -426,6 +432,7 @@ class KrScreen {
   uint32_t m_pending_count = 0;
   uint32_t m_pending_capacity = 0;
   uint32_t m_last_message_id = 0;
+  bool m_delivering_send = false;
   KrMove *m_moves = nullptr;
   bool m_lock_moves = false;
   bool m_simulating_input = false;

@@ -43,7 +43,7 @@ void KrScreen::removePendingMessage(uint32_t index) {
 }
 
 bool KrScreen::insertPendingMessage(KrObject *target, __KrName *message, double due_time, uint32_t id,
-                                    KrParameter *parameters) {
+                                    KrParameter *parameters, bool from_send) {
   if (dropsTimedWork(parameters)) return true;
   if (m_pending_count == m_pending_capacity &&
       !KrMemoryResizeArray(m_pending_capacity == 0 ? 16 : m_pending_capacity * 2, m_pending, m_pending_capacity)) {
@@ -57,7 +57,8 @@ bool KrScreen::insertPendingMessage(KrObject *target, __KrName *message, double 
                                              }) -
                             m_pending);
   std::memmove(&m_pending[index + 1], &m_pending[index], (m_pending_count - index) * sizeof(KrPendingMessage));
-  m_pending[index] = {KrTheObjectServices->retainProxy(target), KrValueRetain(message), due_time, parameters, id};
+  m_pending[index] = {KrTheObjectServices->retainProxy(target), KrValueRetain(message), due_time, parameters, id,
+                      from_send};
   m_pending_count += 1;
   return true;
 }
@@ -78,10 +79,11 @@ bool KrScreen::dropsTimedWork(KrParameter *parameters) {
   return true;
 }
 
-bool KrScreen::delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters) {
+bool KrScreen::delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters,
+                            bool from_send) {
   if (dropsTimedWork(parameters)) return true;
   m_last_message_id += 1;
-  return insertPendingMessage(target, message, due_time, m_last_message_id, parameters);
+  return insertPendingMessage(target, message, due_time, m_last_message_id, parameters, from_send);
 }
 
 bool KrScreen::addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second) {
@@ -106,7 +108,7 @@ bool KrScreen::scheduleMessage(KrObject *target, __KrName *message, double due_t
     if (parameters != nullptr) KrTheObjectServices->freeParameters(parameters);
     return false;
   }
-  if (!delayMessage(target, message, due_time, parameters)) return false;
+  if (!delayMessage(target, message, due_time, parameters, true)) return false;
   char text[16];
   std::snprintf(text, sizeof text, "%u", m_last_message_id);
   KrSystemSetResult(text);
@@ -193,7 +195,11 @@ bool KrScreen::handlePendingMessages(double &x_now, double &x_next, bool dispatc
     KrObject *object = Resolve(taken.target);
     if (object != nullptr) {
       void *saved = KrTheObjectServices->saveAndResetHandlerState();
+      // A handler may wait and so deliver others inside this one.
+      const bool outer_send = m_delivering_send;
+      m_delivering_send = taken.from_send;
       KrTheObjectServices->timer(object, taken.message, taken.parameters);
+      m_delivering_send = outer_send;
       KrTheObjectServices->restoreHandlerState(saved);
     }
     if (taken.parameters != nullptr) KrTheObjectServices->freeParameters(taken.parameters);

@@ -73,33 +73,39 @@ bool FirstLine(__KrString *text, __KrString *&r_line) {
 
 }  // namespace
 
-KrErrorList::~KrErrorList() { KrValueRelease(m_text); }
+KrErrorList::~KrErrorList() {
+  KrValueRelease(m_text);
+  KrValueRelease(m_trace);
+}
 
 void KrErrorList::append(uint16_t code, uint16_t line, uint16_t column, __KrString *hint) {
   if (line != 0 && m_first_line == 0) {
     m_first_line = line;
     m_first_column = column;
   }
-  if (m_count >= kMostLines) return;
-  if (m_text == nullptr && !KrStringCreateMutable(0, m_text)) {
+  // A thrown text is what a catch gets; the levels it leaves go apart.
+  __KrString *&text = m_frozen ? m_trace : m_text;
+  uint16_t &count = m_frozen ? m_trace_count : m_count;
+  if (count >= kMostLines) return;
+  if (text == nullptr && !KrStringCreateMutable(0, text)) {
     KrErrorReset();
     return;
   }
   KrAutoValue<__KrString> entry;
   bool made = hint != nullptr && KrStringGetLength(hint) != 0
-                  ? KrStringFormat(entry.out(), "%s%u,%u,%u,%@", KrStringGetLength(m_text) != 0 ? "\n" : "",
+                  ? KrStringFormat(entry.out(), "%s%u,%u,%u,%@", KrStringGetLength(text) != 0 ? "\n" : "",
                                    unsigned(code), unsigned(line), unsigned(column), hint)
-                  : KrStringFormat(entry.out(), "%s%u,%u,%u", KrStringGetLength(m_text) != 0 ? "\n" : "",
+                  : KrStringFormat(entry.out(), "%s%u,%u,%u", KrStringGetLength(text) != 0 ? "\n" : "",
                                    unsigned(code), unsigned(line), unsigned(column));
-  if (!made || !KrStringAppend(m_text, entry.get())) {
+  if (!made || !KrStringAppend(text, entry.get())) {
     // An error trace that cannot grow loses the line, not the run.
     KrErrorReset();
     return;
   }
-  m_count += 1;
+  count += 1;
 }
 
-bool KrErrorList::canAdd() const { return KrErrorLock == 0 && !m_frozen; }
+bool KrErrorList::canAdd() const { return KrErrorLock == 0; }
 
 void KrErrorList::add(uint16_t code, uint16_t line, uint16_t column) {
   if (canAdd()) append(code, line, column, nullptr);
@@ -152,6 +158,15 @@ void KrErrorList::setText(__KrString *text, bool frozen) {
   KrValueRelease(m_text);
   m_text = copy;
   m_frozen = frozen;
+  KrValueRelease(m_trace);
+  m_trace = nullptr;
+  m_trace_count = 0;
+}
+
+void KrErrorList::setThrownText(__KrString *text, uint16_t line, uint16_t column) {
+  setText(text, true);
+  m_first_line = line;
+  m_first_column = column;
 }
 
 bool KrErrorList::copyAsString(__KrString *&r_text) const {
@@ -162,9 +177,18 @@ bool KrErrorList::copyAsString(__KrString *&r_text) const {
   return KrStringCopy(m_text, r_text);
 }
 
+bool KrErrorList::copyWithTrace(__KrString *&r_text) const {
+  if (m_trace == nullptr) return copyAsString(r_text);
+  if (m_text == nullptr || KrStringIsEmpty(m_text)) return KrStringCopy(m_trace, r_text);
+  return KrStringFormat(r_text, "%@\n%@", m_text, m_trace);
+}
+
 void KrErrorList::clear() {
   KrValueRelease(m_text);
   m_text = nullptr;
+  KrValueRelease(m_trace);
+  m_trace = nullptr;
+  m_trace_count = 0;
   m_first_line = m_first_column = 0;
   m_count = 0;
   m_frozen = false;

@@ -89,7 +89,7 @@ void KrExecContext::throwErrorWithNumber(uint16_t code, uint32_t number) {
 }
 
 void KrExecContext::throwErrorText(__KrString *text) {
-  if (KrExecErrors != nullptr) KrExecErrors->setText(text, true);
+  if (KrExecErrors != nullptr) KrExecErrors->setThrownText(text, uint16_t(m_line), m_column);
   m_status = kKrExecStatusError;
 }
 

@@ -263,11 +263,12 @@ bool KrWin32Screen::wait(double seconds, bool dispatch, bool return_on_any_event
 
 // Other threads add messages here: the lock keeps the array whole, and the
 // hidden window's WM_USER ends the main thread's sleep.
-bool KrWin32Screen::delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters) {
+bool KrWin32Screen::delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters,
+                                 bool from_send) {
   bool added;
   {
     PendingGuard guard(*this);
-    added = KrScreen::delayMessage(target, message, due_time, parameters);
+    added = KrScreen::delayMessage(target, message, due_time, parameters, from_send);
   }
   if (m_hidden_window != nullptr) PostMessageW(m_hidden_window, WM_USER, 0, 0);
   return added;

@@ -158,7 +158,8 @@ class KrWin32Screen : public KrScreen {
 
   // Window procedure and event wait:
   bool wait(double seconds, bool dispatch, bool return_on_any_event) override;
-  bool delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters) override;
+  bool delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters,
+                    bool from_send = false) override;
   void processPaintEvents() override;
   bool checkAbortKey() override;
   bool getMouseClick(uint16_t button) override;

@@ -48,7 +48,8 @@ class KrSocketTestScreen : public KrScreen {
     queued.push_back(entry);
     return true;
   }
-  bool delayMessage(KrObject *target, __KrName *message, double, KrParameter *parameters) override {
+  bool delayMessage(KrObject *target, __KrName *message, double, KrParameter *parameters,
+                    bool = false) override {
     Queued entry = {target, KrTestText(KrNameGetString(message)), {}};
     for (KrParameter *parameter = parameters; parameter != nullptr; parameter = parameter->getNext())
       entry.parameters.push_back(Text(KrTheObjectServices->getParameterValue(parameter)));

@@ -4,6 +4,7 @@
 // parents), what stops a message, and the one report of an error that no
 // handler caught.
 #include "engine/objects/script-lists.h"
+#include "engine/objects/selected-objects.h"
 #include "engine/objects/tests/scripted-tree.h"
 
 namespace {
@@ -215,6 +216,23 @@ TEST_F(HeadlessMessagePathTest, AnUncaughtErrorIsWrittenWithItsTextAndObject) {
   EXPECT_EQ(KrExitCode, kKrExitCodeScriptFailed);
 }
 
+// A thrown value that no try catches is written where the throw stands,
+// with the levels it left after it; a catch still gets the value alone.
+TEST_F(HeadlessMessagePathTest, AnUncaughtThrowIsWrittenWhereItStands) {
+  setScript(button,
+            "on mouseUp\n  doSetup\nend mouseUp\n"
+            "on doSetup\n  if true then\n    throw \"setup failed\"\n  end if\nend doSetup\n"
+            "on mouseDown\n  try\n    doSetup\n  catch pError\n    note pError\n  end try\nend mouseDown\n");
+  EXPECT_EQ(sendWriting(button, "mouseUp", kKrExecStatusError),
+            "C:\\kr.exe: Script execution error at line 6, column 5 in button \"OK\" of group id 1003 of card id "
+            "1002 of stack \"Main\"\n"
+            "setup failed\n253,6,5\n241,5,3,doSetup\n353,0,0,button id 1004 of group id 1003 of card id 1002 of "
+            "stack \"Main\"\n573,2,3,doSetup\n241,2,3,mouseUp\n353,0,0,button id 1004 of group id 1003 of card "
+            "id 1002 of stack \"Main\"\n");
+  EXPECT_EQ(sendWriting(button, "mouseDown", kKrExecStatusNormal), "");
+  EXPECT_EQ(log(), "setup failed");
+}
+
 // The report names the object whose handler failed, not the target.
 TEST_F(HeadlessMessagePathTest, TheReportNamesTheObjectWhoseHandlerFailed) {
   setScript(stack, "on mouseUp\n  nosuch\nend mouseUp\n");
@@ -287,11 +305,51 @@ TEST_F(MessagePathTest, TimersRunUnhandledMessagesAsStatementsUnlessAPrivateHand
   KrAutoValue<__KrString> text(KrTestString("hello"));
   KrParameter *parameter = new (std::nothrow) KrParameter;
   parameter->setValue(text.get());
-  button->timer(note_name.get(), parameter);
-  KrParameterListDelete(parameter);
-  button->timer(secret.get(), nullptr);
+  ASSERT_TRUE(screen.scheduleMessage(button, note_name.get(), KrSystemGetCurrentTime(), parameter));
+  ASSERT_TRUE(screen.scheduleMessage(button, secret.get(), KrSystemGetCurrentTime(), nullptr));
+  screen.deliver();
   EXPECT_EQ(log(), "hello");
   EXPECT_TRUE(screen.queued.empty());
+}
+
+// The engine's own messages (here "selectedObjectChanged" after two objects
+// were selected) that no handler takes are simply not handled; a handler
+// that takes one and fails is reported, and so is a script's send in a time
+// that nothing takes.
+TEST_F(MessagePathTest, PendingMessagesNoHandlerTakesFailOnlyWhenAScriptSentThem) {
+  struct Case {
+    const char *what;
+    const char *button_script;
+    const char *sent;  // a script's send in a time, or none for the selection's
+    const char *errors;
+  };
+  const Case kCases[] = {
+      {"nothing takes the selection's", nullptr, nullptr, ""},
+      {"a handler takes it and fails", "on selectedObjectChanged\n  nosuch\nend selectedObjectChanged\n", nullptr,
+       "573,2,3,nosuch\n241,2,3,selectedObjectChanged\n353,0,0,button id 1004 of group id 1003 of card id 1002 of "
+       "stack \"Main\""},
+      {"a script's send that nothing takes", nullptr, "nosuch", "573,2,1,nosuch\n241,2,1,message"},
+  };
+  screen.pending = true;
+  for (const Case &entry : kCases) {
+    SCOPED_TRACE(entry.what);
+    setScript(button, entry.button_script != nullptr ? entry.button_script : "");
+    screen.queued.clear();
+    if (entry.sent != nullptr) {
+      KrAutoValue<__KrName> sent(name(entry.sent));
+      ASSERT_TRUE(screen.scheduleMessage(button, sent.get(), KrSystemGetCurrentTime(), nullptr));
+    } else {
+      KrTheSelection.add(group, true);
+      KrTheSelection.add(button, true);
+    }
+    screen.deliver();
+    std::string errors;
+    for (const QueueScreen::Queued &queued : screen.queued)
+      if (queued.message == "errorDialog") errors += queued.first;
+    EXPECT_EQ(errors, entry.errors);
+    KrTheSelection.clear(false);
+  }
+  EXPECT_EQ(screen.getPendingMessageCount(), 0u);
 }
 
 TEST_F(MessagePathTest, TheDefaultStackFollowsTheTargetAndComesBack) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/runtime/headless-screen.h"
 #include "engine/runtime/predefined-names.h"
 #include "engine/runtime/program.h"
+#include "engine/runtime/system.h"
 #include "engine/runtime/tests/interface-fake.h"
 #include "engine/script/handler-list.h"
 #include "engine/script/handler.h"
@@ -66,7 +68,8 @@ inline bool HandleProvided(KrExecContext &context, __KrName *name, KrParameter *
   return true;
 }
 
-// Records the messages queued for later, "errorDialog" among them.
+// Records the messages queued for later, "errorDialog" among them; with
+// pending, every other one is queued for delivery as well.
 class QueueScreen : public KrScreen {
  public:
   struct Queued {
@@ -76,9 +79,18 @@ class QueueScreen : public KrScreen {
     std::string second;
   };
   std::vector<Queued> queued;
+  bool pending = false;
   bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second) override {
     queued.push_back({target, KrTestText(KrNameGetString(message)), Text(first), Text(second)});
+    if (pending && !KrNameIsEqualToCaseless(message, KrNameErrorDialog))
+      return KrScreen::addMessage(target, message, first, second);
     return true;
+  }
+  // Delivers every pending message that is due.
+  void deliver() {
+    double now = KrSystemGetCurrentTime(), next = INFINITY;
+    while (handlePendingMessages(now, next, true)) {
+    }
   }
 
  private:

@@ -1,5 +1,5 @@
 // Script error lists: line format, hints, the first position, the bound on
-// lines, the lock and freezing.
+// lines, the lock, freezing and a thrown text's trace.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,6 +101,29 @@ TEST_F(ErrorListTest, TheLockAndFreezingStopAdds) {
   list.clear();
   list.add(5, 2, 2);
   EXPECT_EQ(Text(list), "5,2,2");
+}
+
+// A thrown text stands for itself; the levels the error then leaves are kept
+// apart, for a report of where it came from, and go with the next clear.
+TEST_F(ErrorListTest, AThrownTextKeepsTheThrowsPositionAndATraceApart) {
+  KrErrorList list;
+  list.add(9, 2, 2);
+  KrAutoValue<__KrString> thrown(KrTestString("setup failed"));
+  list.setThrownText(thrown.get(), 6, 5);
+  list.add(241, 5, 3);
+  list.addWithCString(573, 2, 3, "doSetup");
+  EXPECT_EQ(Text(list), "setup failed");
+  uint16_t line, column;
+  list.getFirstPosition(line, column);
+  EXPECT_EQ(line, 6u);
+  EXPECT_EQ(column, 5u);
+  KrAutoValue<__KrString> report;
+  ASSERT_TRUE(list.copyWithTrace(report.out()));
+  EXPECT_STREQ(KrStringGetCString(report.get()), "setup failed\n241,5,3\n573,2,3,doSetup");
+  list.clear();
+  list.add(5, 2, 2);
+  ASSERT_TRUE(list.copyWithTrace(report.out()));
+  EXPECT_STREQ(KrStringGetCString(report.get()), "5,2,2");
 }
 
 TEST_F(ErrorListTest, TheTwoGlobalListsComeAndGo) {
