@@ -219,11 +219,11 @@ inline void KrBenchRunInObject(benchmark::State &state, const char *script, cons
   const uint8_t user_interface = KrNoUserInterface;
   void *const stack_base = KrStackBase;
   KrNoUserInterface = 1;
-  KrStackBase = __builtin_frame_address(0);
+  KrSetStackBase(__builtin_frame_address(0));
   KrBenchBesideBaselines(
       state, [&] { return button->message(name, nullptr, true, false, false) == kKrExecStatusNormal; }, lua,
       python);
-  KrStackBase = stack_base;
+  KrSetStackBase(stack_base);
   KrNoUserInterface = user_interface;
   KrValueRelease(name);
 }

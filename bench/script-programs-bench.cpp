@@ -63,7 +63,14 @@ const char kScript[] =
     "end fib\n"
     "on fibRun\n"
     "  if fib(27) is not 196418 then throw \"wrong fib\"\n"
-    "end fibRun\n";
+    "end fibRun\n"
+    "private function privateFib n\n"
+    "  if n < 2 then return n\n"
+    "  return privateFib(n - 1) + privateFib(n - 2)\n"
+    "end privateFib\n"
+    "on privateFibRun\n"
+    "  if privateFib(27) is not 196418 then throw \"wrong fib\"\n"
+    "end privateFibRun\n";
 
 // Both baselines run their programs as functions over local variables, the
 // fastest form each language has.
@@ -109,6 +116,7 @@ const Program kPrograms[] = {
     {"BM_CountedLoopAdding", "countLoop", kLuaLoop, kPythonLoop},
     {"BM_CountedLoopAddCommand", "addLoop", kLuaLoop, kPythonLoop},
     {"BM_RecursiveFib27", "fibRun", kLuaFib, kPythonFib},
+    {"BM_RecursivePrivateFib27", "privateFibRun", kLuaFib, kPythonFib},
     {"BM_ArrayNumericKeys", "arrayKeys", kLuaArray, kPythonArray},
     {"BM_AppendOneChar", "appendChars", kLuaAppend, kPythonAppend},
 };

@@ -78,7 +78,7 @@ void KrEngineSetRecursionLimit(KrExecContext &, uint32_t value) {
   }
   uint64_t limit = std::max<uint64_t>({value, used * 3, kSmallestRecursionLimit});
   const uint64_t largest = KrStackSizeInUse > kKrRecursionHeadroom ? KrStackSizeInUse - kKrRecursionHeadroom : 0;
-  KrRecursionLimit = uint32_t(std::min(limit, largest));
+  KrSetRecursionLimit(uint32_t(std::min(limit, largest)));
 }
 
 void KrEngineGetImageCacheLimit(KrExecContext &, uint32_t &r_value) { r_value = KrImageCacheLimit; }

@@ -344,10 +344,6 @@ KrExecStatus KrObject::handleInBehaviors(uint32_t kind, __KrName *name, KrParame
   return status;
 }
 
-KrExecStatus KrObject::execHandler(KrScriptHandler *handler, KrParameter *parameters) {
-  return KrObjectRunHandler(this, this, handler, parameters, nullptr);
-}
-
 KrExecStatus KrObject::execBehaviorHandler(KrScriptHandler *handler, KrParameter *parameters, KrParentScriptUse *use) {
   KrObject *behaviour = use->getBehaviourObject();
   if (behaviour == nullptr) return kKrExecStatusNotHandled;

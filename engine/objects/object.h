@@ -554,9 +554,8 @@ class KrObject : public KrListNode {
   // handler, its behaviours' handlers and their after handlers.
   KrExecStatus handleSelf(uint32_t kind, __KrName *name, KrParameter *parameters);
   KrExecStatus handleInBehaviors(uint32_t kind, __KrName *name, KrParameter *parameters);
-  // Runs one handler of the object's own script, or of a behaviour's script
-  // on the object's behalf, guarded against runaway recursion.
-  KrExecStatus execHandler(KrScriptHandler *handler, KrParameter *parameters);
+  // Runs one handler of a behaviour's script on the object's behalf, guarded
+  // against runaway recursion.
   KrExecStatus execBehaviorHandler(KrScriptHandler *handler, KrParameter *parameters, KrParentScriptUse *use);
   // Sends only when the object's script or a behaviour's has the handler
   // bit; 1 when none has.

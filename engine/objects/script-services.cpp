@@ -58,8 +58,9 @@ class ObjectScriptServices final : public KrScriptObjectServices {
     KrObject *object = context.getObject();
     if (object == nullptr) return kKrExecStatusNotHandled;
     KrParentScriptUse *use = context.getParentScriptUse();
-    return use != nullptr ? object->execBehaviorHandler(handler, arguments, use)
-                          : object->execHandler(handler, arguments);
+    // The object's own private handler runs here, through no frame between.
+    if (use == nullptr) return KrObjectRunHandler(object, object, handler, arguments, nullptr);
+    return object->execBehaviorHandler(handler, arguments, use);
   }
   KrExecStatus sendCall(KrObject *object, KrScriptHandlerKind kind, __KrName *name, KrParameter *arguments,
                         KrCallPathCache **x_cache) override {

@@ -41,7 +41,7 @@ void ResetOtherGlobals() {
   KrEventTime = 0;
   KrModifierState = KrButtonState = 0;
   KrMouseX = KrMouseY = KrClickX = KrClickY = 0;
-  KrRecursionLimit = 400000;
+  KrSetRecursionLimit(400000);
   KrQuitting = 0;
   KrExitCode = 0;
   KrNoUserInterface = 0;

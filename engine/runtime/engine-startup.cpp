@@ -236,7 +236,7 @@ bool KrEngineDefineArgumentGlobal(__KrString *argument) {
 
 bool KrEngineInitialize(int32_t argument_count, __KrString **arguments, __KrString **environment) {
   int frame;
-  KrStackBase = &frame;
+  KrSetStackBase(&frame);
   if (KrErrnoLocation == nullptr) KrErrnoLocation = &errno;
   if (!KrEngineResetGlobals()) return false;
   KrNamesInitialize();

@@ -49,7 +49,7 @@ void KrRunPendingUpdates(uint32_t mask) {
 }
 
 bool KrMainLoopStep() {
-  KrStackBase = __builtin_frame_address(0);
+  KrSetStackBase(__builtin_frame_address(0));
   if (NothingKeepsEngineAlive()) {
     SendShutDown();
     // Whatever the handler opened, the loop ends.

@@ -62,7 +62,7 @@ void CALLBACK StartFiberMain(void *parameter) {
 
 void CALLBACK MainFiberMain(void *) {
   int base_marker = 0;
-  KrStackBase = &base_marker;
+  KrSetStackBase(&base_marker);
   KrErrnoLocation = &errno;
   while (KrQuitting == 0) {
     KrMainLoopStep();
@@ -163,13 +163,13 @@ int32_t KrProgramMain(void *instance, void *previous_instance, const char *comma
     void *fiber = CreateMainLoopFiber();
     KrStackSizeInUse = KrStackSize;
     if (KrStackSizeInUse - kKrRecursionHeadroom < KrRecursionLimit)
-      KrRecursionLimit = KrStackSizeInUse - kKrRecursionHeadroom;
+      KrSetRecursionLimit(KrStackSizeInUse - kKrRecursionHeadroom);
     SwitchToFiber(fiber);
     DeleteFiber(fiber);
   }
 
   int base_marker = 0;
-  KrStackBase = &base_marker;
+  KrSetStackBase(&base_marker);
   KrErrnoLocation = &errno;
   int32_t exit_code = KrEngineShutdown();
 

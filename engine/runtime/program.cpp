@@ -14,6 +14,7 @@ uint32_t KrStackSize = 8388608;
 uint32_t KrStackSizeInUse = 8388608;
 uint32_t KrRecursionLimit = 400000;
 void *KrStackBase = nullptr;
+KrStackBounds KrRecursionBounds = {0, UINTPTR_MAX};
 
 int *KrErrnoLocation = nullptr;
 int32_t KrQuitting = 0;
@@ -22,9 +23,32 @@ uint8_t KrNoUserInterface = 0;
 
 namespace {
 
+// A frame further than the limit from the base, on either side, is too deep;
+// the bounds stop at the ends of the address space.
+void UpdateRecursionBounds() {
+  if (KrStackBase == nullptr) {
+    KrRecursionBounds = {0, UINTPTR_MAX};
+    return;
+  }
+  const uintptr_t base = reinterpret_cast<uintptr_t>(KrStackBase);
+  const uintptr_t limit = KrRecursionLimit;
+  KrRecursionBounds.floor = base > limit ? base - limit : 0;
+  KrRecursionBounds.ceiling = UINTPTR_MAX - base > limit ? base + limit : UINTPTR_MAX;
+}
+
 bool IsWhiteSpace(char16_t unit) { return unit == u' ' || unit == u'\t'; }
 
 }  // namespace
+
+void KrSetStackBase(void *base) {
+  KrStackBase = base;
+  UpdateRecursionBounds();
+}
+
+void KrSetRecursionLimit(uint32_t limit) {
+  KrRecursionLimit = limit;
+  UpdateRecursionBounds();
+}
 
 void KrProgramNoteScriptFailure() {
   if (KrExitCode == 0) KrExitCode = kKrExitCodeScriptFailed;

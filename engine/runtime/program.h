@@ -3,6 +3,8 @@
 // portable side can read them.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/runtime/engine-globals.h"
 #include "foundation/foundation.h"
 
@@ -29,19 +31,29 @@ extern void *KrMainFiber;
 extern uint32_t KrStackSize;
 extern uint32_t KrStackSizeInUse;
 // Stack that script recursion may use, never more than the reserve less the
-// headroom.
+// headroom. Set through KrSetRecursionLimit.
 extern uint32_t KrRecursionLimit;
-// Near the base of the running fibre's stack; recursion depth is measured from it.
+// Near the base of the running fibre's stack; recursion depth is measured
+// from it. Set through KrSetStackBase.
 extern void *KrStackBase;
+// The frame addresses within the recursion limit of the base, worked out
+// when the base or the limit is set, so that every handler run compares its
+// frame with them alone. Without a base they hold every address.
+struct KrStackBounds {
+  uintptr_t floor;
+  uintptr_t ceiling;
+};
+extern KrStackBounds KrRecursionBounds;
+void KrSetStackBase(void *base);
+void KrSetRecursionLimit(uint32_t limit);
 // Whether the running fibre's stack has grown past the recursion limit
 // (never while the recursion check is off or no base is known). Every
 // handler run asks, so it is inline.
 inline bool KrRecursionTooDeep() {
-  if (KrCheckRecursion == 0 || KrStackBase == nullptr) return false;
+  if (KrCheckRecursion == 0) return false;
   const char here = 0;
-  const char *base = static_cast<const char *>(KrStackBase);
-  const size_t depth = base > &here ? size_t(base - &here) : size_t(&here - base);
-  return depth > KrRecursionLimit;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(&here);
+  return at < KrRecursionBounds.floor || at > KrRecursionBounds.ceiling;
 }
 extern int *KrErrnoLocation;
 extern int32_t KrQuitting;

@@ -155,12 +155,12 @@ TEST_F(EnginePropertiesTest, StackAndRecursionLimitsStayWithinTheReserve) {
   EXPECT_EQ(setAndRead("recursionlimit", "16777216"), std::to_string(8388608 - 65536));
   // With the fibre's base known, the limit stays above three times the
   // stack already in use.
-  KrStackBase = static_cast<char *>(__builtin_frame_address(0)) + 100000;
+  KrSetStackBase(static_cast<char *>(__builtin_frame_address(0)) + 100000);
   EXPECT_GE(std::stoul(setAndRead("recursionlimit", "1")), 300000u);
-  KrStackBase = nullptr;
+  KrSetStackBase(nullptr);
   KrStackSize = stack_size;
   KrStackSizeInUse = in_use;
-  KrRecursionLimit = recursion;
+  KrSetRecursionLimit(recursion);
 }
 
 // The plain stacklimit asks for a reserve; the effective row reads the one

@@ -97,10 +97,10 @@ TEST_F(HandlerCallsPathTest, ARedefinedHandlerIsCalledAtTheNextCall) {
 TEST_F(HandlerCallsPathTest, RunawayRecursionStopsWithItsError) {
   // The guard measures the machine stack from here, as the program's entry
   // has it measure from its own frame.
-  KrStackBase = __builtin_frame_address(0);
+  KrSetStackBase(__builtin_frame_address(0));
   const std::string errors =
       failed("  note deep(1)", "function deep n\n  return deep(n + 1)\nend deep\n", false);
-  KrStackBase = nullptr;
+  KrSetStackBase(nullptr);
   EXPECT_NE(("\n" + errors).find("\n" + std::to_string(kKrExecErrorRecursionTooDeep) + ","), std::string::npos)
       << errors;
 }

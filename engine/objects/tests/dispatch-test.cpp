@@ -109,13 +109,13 @@ TEST_F(DispatchTest, AMessageNobodyHandlesIsNotHandledAndTracedAtTheTarget) {
 
 TEST_F(DispatchTest, TheRecursionLimitEndsTheMessageWithError2AtTheFirstStack) {
   char here;
-  KrStackBase = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(&here) + 4096);
+  KrSetStackBase(reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(&here) + 4096));
   const uint32_t saved_limit = KrRecursionLimit;
-  KrRecursionLimit = 16;
+  KrSetRecursionLimit(16);
   KrAutoValue<__KrName> message(name("mouseUp"));
   const KrExecStatus status = root->handleMessage(kKrScriptHandlerKindMessage, message.get(), nullptr, stack);
-  KrStackBase = nullptr;
-  KrRecursionLimit = saved_limit;
+  KrSetStackBase(nullptr);
+  KrSetRecursionLimit(saved_limit);
   EXPECT_EQ(status, kKrExecStatusError);
   EXPECT_EQ(KrTestErrorListText(KrExecErrors), "2,0,0");
   EXPECT_EQ(KrErrorObject.get(), root->getStacks());

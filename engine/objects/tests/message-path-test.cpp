@@ -278,11 +278,11 @@ TEST_F(MessagePathTest, DeepRecursionStopsWithError2) {
   char base;
   void *const saved_base = KrStackBase;
   const uint32_t saved_limit = KrRecursionLimit;
-  KrStackBase = &base;
-  KrRecursionLimit = 200000;
+  KrSetStackBase(&base);
+  KrSetRecursionLimit(200000);
   EXPECT_EQ(send(button, "mouseUp"), kKrExecStatusError);
-  KrStackBase = saved_base;
-  KrRecursionLimit = saved_limit;
+  KrSetStackBase(saved_base);
+  KrSetRecursionLimit(saved_limit);
   ASSERT_EQ(screen.queued.size(), 1u);
   EXPECT_EQ(screen.queued[0].first.substr(0, 2), "2,");
   EXPECT_EQ(button->getRunningHandlerCount(), 0);

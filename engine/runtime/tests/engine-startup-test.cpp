@@ -221,7 +221,7 @@ TEST_F(EngineStartupTest, StartingPutsTheDefaultsBack) {
   ASSERT_TRUE(Start({"-m", "-ui", "-f", "-x", "-d", ":1", "plain"}));
   KrBlinkRate = 1;
   KrIdleRate = 1;
-  KrRecursionLimit = 1;
+  KrSetRecursionLimit(1);
   KrLinkVisitedColor = KrColor{1, 2, 3};
   KrExitCode = 5;
   ASSERT_TRUE(Start({}));

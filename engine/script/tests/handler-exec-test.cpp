@@ -350,20 +350,20 @@ TEST_F(HandlerExecTest, DeepRecursionStopsWithError2AndCallsPastTheContextStackS
   char base;
   void *const saved_base = KrStackBase;
   const uint32_t saved_limit = KrRecursionLimit;
-  KrStackBase = &base;
+  KrSetStackBase(&base);
   // Room for 120 levels even with a sanitizer's larger frames.
-  KrRecursionLimit = 2000000;
+  KrSetRecursionLimit(2000000);
   EXPECT_EQ(value("countdown", {"120"}), "120");
   EXPECT_EQ(KrExecutionContextCount, 0);
-  KrRecursionLimit = 400000;
+  KrSetRecursionLimit(400000);
   EXPECT_EQ(call("endless", {"1"}, true), kKrExecStatusError);
   const std::string trace = execErrors();
   // The guard's error at the innermost handler, then each level's lines.
   EXPECT_EQ(trace.substr(0, 6), "2,0,0\n") << trace.substr(0, 200);
   EXPECT_EQ(trace.substr(6, 50), "219,6,10,endless\n511,6,10\n241,6,3,endless\n219,6,10");
   EXPECT_EQ(KrExecutionContextCount, 0);
-  KrStackBase = saved_base;
-  KrRecursionLimit = saved_limit;
+  KrSetStackBase(saved_base);
+  KrSetRecursionLimit(saved_limit);
 }
 
 // Answers the abort key pressed from its fourth look on.
@@ -381,15 +381,15 @@ TEST_F(HandlerExecTest, TheAbortKeyStopsARunawayRecursionAtACall) {
   char base;
   void *const saved_base = KrStackBase;
   const uint32_t saved_limit = KrRecursionLimit;
-  KrStackBase = &base;
-  KrRecursionLimit = 4000000;
+  KrSetStackBase(&base);
+  KrSetRecursionLimit(4000000);
   KrScreen *const saved_screen = KrTheScreen.get();
   AbortingScreen screen;
   KrTheScreen = &screen;
   EXPECT_EQ(call("endless", {"1"}, true), kKrExecStatusError);
   KrTheScreen = saved_screen;
-  KrStackBase = saved_base;
-  KrRecursionLimit = saved_limit;
+  KrSetStackBase(saved_base);
+  KrSetRecursionLimit(saved_limit);
   const std::string trace = execErrors();
   EXPECT_EQ(trace.substr(0, 9), "240,2,10\n") << trace.substr(0, 200);
   EXPECT_EQ(screen.looks, 4);
