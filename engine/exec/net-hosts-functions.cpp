@@ -70,7 +70,7 @@ bool QueueAddressMessage(void *context, bool success, bool is_last, const void *
   KrObject *object = record->object.getObject();
   KrAutoValue<__KrString> addresses;
   if (object != nullptr && ListToString(record->list.get(), addresses.out()))
-    KrTheScreen->addMessage(object, record->message.get(), record->host.get(), addresses.get());
+    KrTheScreen->addMessage(object, record->message.get(), record->host.get(), addresses.get(), true);
   KrErrorReset();
   delete record;
   return false;

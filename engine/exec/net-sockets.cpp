@@ -49,7 +49,7 @@ bool KrSocketQueueMessage(const KrObjectHandle &target, __KrName *message, std::
   if (values.size() <= 2) {
     const auto *value = values.begin();
     return KrTheScreen->addMessage(object, message, values.size() > 0 ? value[0] : nullptr,
-                                   values.size() > 1 ? value[1] : nullptr);
+                                   values.size() > 1 ? value[1] : nullptr, true);
   }
   KrParameter *parameters = nullptr;
   for (auto value = values.end(); value != values.begin();) {
@@ -62,7 +62,7 @@ bool KrSocketQueueMessage(const KrObjectHandle &target, __KrName *message, std::
     }
     parameters = chain;
   }
-  return KrTheScreen->delayMessage(object, message, KrSystemGetCurrentTime(), parameters);
+  return KrTheScreen->delayMessage(object, message, KrSystemGetCurrentTime(), parameters, true);
 }
 
 bool KrSocketResultIsEmpty() { return Krresult == nullptr || Krresult->isEmpty(); }

@@ -615,7 +615,7 @@ void KrPlayer::freeCallbacks() {
 void KrPlayer::fireCallbacks(uint64_t time) {
   for (const KrPlayerCallback &callback : m_callback_table) {
     if (callback.time != time) continue;
-    if (!KrTheScreen->addMessage(this, callback.message, callback.parameter, nullptr)) KrErrorReset();
+    if (!KrTheScreen->addMessage(this, callback.message, callback.parameter, nullptr, true)) KrErrorReset();
     PingWait();
   }
 }

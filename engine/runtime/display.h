@@ -24,7 +24,9 @@ struct KrImageBitmap;
 
 // A message due for an object at a time; id 0 marks an engine timer, any
 // other id a message queued for the next passes of the event loop, by the
-// engine or by a script's send in a time (from_send).
+// engine or for a script; from_send marks a message the script named: its
+// send in a time, or the callback message it gave a socket, a host name
+// lookup or a player.
 struct KrPendingMessage {
   KrObjectProxy *target;
   __KrName *message;
@@ -234,10 +236,12 @@ class KrScreen {
   virtual bool readScreenPixel(int16_t x, int16_t y, KrColor &r_color) { return false; }
 
   // Timed work: messages sent to objects at a due time; from_send marks a
-  // script's send, which no handler taking it runs as a statement.
+  // message the script named, which no handler taking it runs as a
+  // statement, as send does.
   virtual bool delayMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters,
                             bool from_send = false);
-  virtual bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second);
+  virtual bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second,
+                          bool from_send = false);
 
   // Waits up to seconds, running the timed work, the notification queue and,
   // with dispatch, the event queue; answers whether the engine is quitting.
@@ -382,7 +386,7 @@ class KrScreen {
   void reschedulePendingMessage(uint32_t index, double due_time);
   bool handlePendingMessages(double &x_now, double &x_next, bool dispatch);
   uint32_t getPendingMessageCount() const { return m_pending_count; }
-  // Whether the pending message being delivered is a script's send.
+  // Whether the pending message being delivered is one the script named.
   bool isDeliveringSend() const { return m_delivering_send; }
   const KrPendingMessage &getPendingMessage(uint32_t index) const { return m_pending[index]; }
 

@@ -86,7 +86,8 @@ bool KrScreen::delayMessage(KrObject *target, __KrName *message, double due_time
   return insertPendingMessage(target, message, due_time, m_last_message_id, parameters, from_send);
 }
 
-bool KrScreen::addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second) {
+bool KrScreen::addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second,
+                          bool from_send) {
   if (dropsTimedWork(nullptr)) return true;
   KrParameter *parameters = nullptr;
   if (second != nullptr && !KrTheObjectServices->createParameter(second, nullptr, parameters)) return false;
@@ -99,7 +100,7 @@ bool KrScreen::addMessage(KrObject *target, __KrName *message, __KrValue *first,
     parameters = chain;
   }
   m_last_message_id += 1;
-  return insertPendingMessage(target, message, KrSystemGetCurrentTime(), m_last_message_id, parameters);
+  return insertPendingMessage(target, message, KrSystemGetCurrentTime(), m_last_message_id, parameters, from_send);
 }
 
 bool KrScreen::scheduleMessage(KrObject *target, __KrName *message, double due_time, KrParameter *parameters) {

@@ -110,7 +110,7 @@ TEST_F(MultimediaWin32Test, AWaveFilePlaysToItsEndOnTheDevice) {
 // Notes the messages queued for later.
 class QueueingScreen final : public KrScreen {
  public:
-  bool addMessage(KrObject *, __KrName *message, __KrValue *, __KrValue *) override {
+  bool addMessage(KrObject *, __KrName *message, __KrValue *, __KrValue *, bool) override {
     queued.push_back(KrTestText(KrNameGetString(message)));
     return true;
   }

@@ -41,7 +41,7 @@ class KrSocketTestScreen : public KrScreen {
   };
   std::vector<Queued> queued;
 
-  bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second) override {
+  bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second, bool) override {
     Queued entry = {target, KrTestText(KrNameGetString(message)), {}};
     for (__KrValue *value : {first, second})
       if (value != nullptr) entry.parameters.push_back(Text(value));

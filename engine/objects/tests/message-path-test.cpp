@@ -322,6 +322,9 @@ TEST_F(MessagePathTest, PendingMessagesNoHandlerTakesFailOnlyWhenAScriptSentThem
     const char *button_script;
     const char *sent;  // a script's send in a time, or none for the selection's
     const char *errors;
+    // The sent name comes as a callback message the script named (a
+    // socket's, a host name lookup's, a player's) instead of a send.
+    bool callback = false;
   };
   const Case kCases[] = {
       {"nothing takes the selection's", nullptr, nullptr, ""},
@@ -329,6 +332,7 @@ TEST_F(MessagePathTest, PendingMessagesNoHandlerTakesFailOnlyWhenAScriptSentThem
        "573,2,3,nosuch\n241,2,3,selectedObjectChanged\n353,0,0,button id 1004 of group id 1003 of card id 1002 of "
        "stack \"Main\""},
       {"a script's send that nothing takes", nullptr, "nosuch", "573,2,1,nosuch\n241,2,1,message"},
+      {"a callback the script named that nothing takes", nullptr, "nosuch", "573,2,1,nosuch\n241,2,1,message", true},
   };
   screen.pending = true;
   for (const Case &entry : kCases) {
@@ -337,7 +341,10 @@ TEST_F(MessagePathTest, PendingMessagesNoHandlerTakesFailOnlyWhenAScriptSentThem
     screen.queued.clear();
     if (entry.sent != nullptr) {
       KrAutoValue<__KrName> sent(name(entry.sent));
-      ASSERT_TRUE(screen.scheduleMessage(button, sent.get(), KrSystemGetCurrentTime(), nullptr));
+      if (entry.callback)
+        ASSERT_TRUE(screen.addMessage(button, sent.get(), nullptr, nullptr, true));
+      else
+        ASSERT_TRUE(screen.scheduleMessage(button, sent.get(), KrSystemGetCurrentTime(), nullptr));
     } else {
       KrTheSelection.add(group, true);
       KrTheSelection.add(button, true);

@@ -80,10 +80,11 @@ class QueueScreen : public KrScreen {
   };
   std::vector<Queued> queued;
   bool pending = false;
-  bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second) override {
+  bool addMessage(KrObject *target, __KrName *message, __KrValue *first, __KrValue *second,
+                  bool from_send) override {
     queued.push_back({target, KrTestText(KrNameGetString(message)), Text(first), Text(second)});
     if (pending && !KrNameIsEqualToCaseless(message, KrNameErrorDialog))
-      return KrScreen::addMessage(target, message, first, second);
+      return KrScreen::addMessage(target, message, first, second, from_send);
     return true;
   }
   // Delivers every pending message that is due.
