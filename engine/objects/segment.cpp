@@ -402,9 +402,13 @@ KrLine *KrSegment::fit(int32_t width) {
     chosen = next;
     at = next->getStart();
   }
-  // A vertical tab before the break forces the break right after it.
+  // A vertical tab before the break forces the break right after it. The
+  // blocks are searched only when the line's text holds one before the
+  // chosen block's end.
   bool forced = false;
-  for (KrBlock *block = m_first_block;; block = block->next()) {
+  const int32_t vertical_tab = m_line->getNextVerticalTab();
+  const bool search = vertical_tab < 0 || vertical_tab < chosen->getEnd();
+  for (KrBlock *block = m_first_block; search; block = block->next()) {
     int32_t soft = -1;
     block->findSoftBreak(soft);
     if (soft > 0) {
@@ -454,6 +458,10 @@ KrLine *KrSegment::fit(int32_t width) {
   KrLine *kept = m_line;
   KrLine *line = new KrLine(&paragraph);
   line->setBlocks(rest_segment->getFirstBlock(), line_last);
+  // The vertical tab found for this line is the next line's too when it
+  // comes at or after the next line's start.
+  const int32_t vertical_tab_after = kept->getNextVerticalTab();
+  line->setNextVerticalTab(vertical_tab_after >= rest_segment->getFirstBlock()->getStart() ? vertical_tab_after : -1);
   line->setSegments(rest_segment, line_last_segment);
   for (KrSegment *segment = rest_segment;; segment = segment->next()) {
     segment->setLine(line);
