@@ -222,8 +222,11 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
     const uint32_t piece_length = uint32_t(piece_end - at);
     const float total = sum + (one_word ? measurer.measureWord(units.at(at), piece_length, &run)
                                         : block.measureUnits(measurer, units.at(at), piece_length, &run));
-    if (piece_end < end && *units.at(piece_end) != u' ') run_is_block = false;
-    if (result.fitted && total > available) break;
+    // Both tests without a branch on each part: the unit at the block's end
+    // is in the units read, and a piece that ends before a space is as
+    // common as one that runs on.
+    run_is_block &= (piece_end >= end) | (*units.at(piece_end) == u' ');
+    if (result.fitted & (total > available)) break;
     result.taken_end = run_is_block ? piece_end : -1;
     result.taken_width = run;
     sum = total;
