@@ -238,6 +238,11 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
     }
     if (sum >= available) break;
   }
+  // The white space after the break: most often a single space, stepped
+  // over without a branch on whether the break fell at the block's end, and
+  // then a unit that is not white space. The unit at the end is in the
+  // units read.
+  result.index += int32_t((result.index < end) & (*units.at(result.index) == u' '));
   while (result.index < end && IsWhite(units.codepointAt(result.index)))
     result.index = std::min(units.nextCodepoint(result.index), end);
   if (result.reached_end && run_is_block) block.setWidth(run);
