@@ -3,6 +3,7 @@
 #include "engine/objects/block.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "engine/objects/field.h"
@@ -301,36 +302,34 @@ uint32_t KrBlock::codepointAt(int32_t offset) const {
   return KrStringGetCodepointAtIndex(text, uint32_t(index));
 }
 
-namespace {
-
-// The first vertical tab of the text's units in the range, clamped to the
-// text. Layout asks this of every block of every line, so the text's own
-// units are read directly; a string that holds neither form is searched.
-bool FindVerticalTab(__KrString *text, uint32_t start, uint32_t count, uint32_t &r_index) {
+// The first of the unit in the text's units in the range, clamped to the
+// text. Layout asks this for tabs and vertical tabs, so the text's own
+// units are read directly; a string that holds neither form is searched. A
+// unit below 0x80 is the same byte in the native encoding.
+bool KrTextFindAsciiUnit(__KrString *text, uint32_t start, uint32_t count, char16_t unit, uint32_t &r_index) {
+  assert(unit < 0x80);
   const uint32_t length = KrStringGetLength(text);
   if (start >= length) return false;
   count = std::min(count, length - start);
   if (const char *native = KrStringGetNativeCharPtr(text)) {
-    const void *found = std::memchr(native + start, 0x0B, count);
+    const void *found = std::memchr(native + start, unit, count);
     if (found == nullptr) return false;
     r_index = uint32_t(static_cast<const char *>(found) - native);
     return true;
   }
   if (const char16_t *units = KrStringGetCharPtr(text)) {
-    const char16_t *found = std::find(units + start, units + start + count, u'\v');
+    const char16_t *found = std::find(units + start, units + start + count, unit);
     if (found == units + start + count) return false;
     r_index = uint32_t(found - units);
     return true;
   }
-  return KrStringFirstIndexOfCharInRange(text, 0x0B, KrRange{start, count}, kKrStringOptionCompareExact, r_index);
+  return KrStringFirstIndexOfCharInRange(text, unit, KrRange{start, count}, kKrStringOptionCompareExact, r_index);
 }
-
-}  // namespace
 
 bool KrBlock::findSoftBreak(int32_t &r_index) const {
   __KrString *text = getText();
   uint32_t found;
-  if (text == nullptr || m_size <= 0 || !FindVerticalTab(text, uint32_t(m_start), uint32_t(m_size), found))
+  if (text == nullptr || m_size <= 0 || !KrTextFindAsciiUnit(text, uint32_t(m_start), uint32_t(m_size), u'\v', found))
     return false;
   r_index = int32_t(found) + 1;
   return r_index < getEnd();

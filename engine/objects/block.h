@@ -289,3 +289,7 @@ class KrBlock : public KrListNode {
   KrSegment *m_segment = nullptr;
   KrFont *m_font = nullptr;
 };
+
+// The first index of an ASCII unit in the text's units [start, start +
+// count), clamped to the text; false when none is there.
+bool KrTextFindAsciiUnit(__KrString *text, uint32_t start, uint32_t count, char16_t unit, uint32_t &r_index);

@@ -33,19 +33,15 @@ float XInBlock(KrBlock &block, int32_t index) {
 
 uint16_t ClampStop(int32_t stop) { return uint16_t(std::clamp(stop, 0, 65535)); }
 
-// The first tab of the range, looked for in the string's own characters,
-// where a search through the string functions would cost several times
-// more for every block of every layout. A tab is the same byte in the
-// native encoding.
-bool FindTab(__KrString *text, uint32_t start, uint32_t count, uint32_t &r_index) {
-  const char *chars = KrStringIsNative(text) ? KrStringGetNativeCharPtr(text) : nullptr;
-  if (chars != nullptr) {
-    const void *found = std::memchr(chars + start, '\t', count);
-    if (found == nullptr) return false;
-    r_index = uint32_t(static_cast<const char *>(found) - chars);
-    return true;
-  }
-  return KrStringFirstIndexOfCharInRange(text, 0x09, KrRange{start, count}, kKrStringOptionCompareExact, r_index);
+// The first index of the unit at or after start in the text, or its
+// length: found once for a paragraph, not again for each of its blocks.
+int32_t NextAsciiUnit(__KrString *text, int32_t start, char16_t unit) {
+  if (text == nullptr) return 0;
+  const uint32_t length = KrStringGetLength(text);
+  uint32_t found;
+  if (!KrTextFindAsciiUnit(text, uint32_t(start), length - std::min(uint32_t(start), length), unit, found))
+    return int32_t(length);
+  return int32_t(found);
 }
 
 }  // namespace
@@ -198,11 +194,13 @@ void KrLine::cutIntoSegments(const KrParagraphFieldSettings &field) {
     if (m_first_segment == nullptr) m_first_segment = segment;
     m_last_segment = segment;
   };
+  m_next_vertical_tab = NextAsciiUnit(text, m_first_block->getStart(), u'\v');
+  int32_t tab = NextAsciiUnit(text, m_first_block->getStart(), u'\t');
   for (;;) {
-    uint32_t tab;
     const bool is_last = block == m_last_block;
-    if (block->getSize() > 0 && FindTab(text, uint32_t(block->getStart()), uint32_t(block->getSize()), tab)) {
-      const int32_t after = int32_t(tab) + 1;
+    if (block->getSize() > 0 && tab < block->getEnd()) {
+      const int32_t after = tab + 1;
+      tab = NextAsciiUnit(text, after, u'\t');
       if (after < block->getEnd() || is_last) {
         KrBlock *rest = block->splitAt(after);
         if (is_last) m_last_block = rest;

@@ -80,6 +80,11 @@ class KrLine : public KrListNode {
   // Cuts the line's blocks after each tab into segments, appended to the
   // paragraph's segment ring.
   void cutIntoSegments(const KrParagraphFieldSettings &field);
+  // The first vertical tab of the paragraph's text at or after the line's
+  // start, or the text's length when none comes there; below 0 when not
+  // known, and then each block is searched.
+  int32_t getNextVerticalTab() const { return m_next_vertical_tab; }
+  void setNextVerticalTab(int32_t index) { m_next_vertical_tab = index; }
   // Places the segments at their tab stops; with fit, fits them into the
   // width first and answers the line made for what did not fit (null when
   // all did).
@@ -107,6 +112,7 @@ class KrLine : public KrListNode {
   float m_descent = 0;
   float m_leading = 0;
   int32_t m_alignment_offset = 0;
+  int32_t m_next_vertical_tab = -1;
 };
 
 // Tab alignments of a segment's content.

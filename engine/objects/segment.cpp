@@ -222,8 +222,11 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
     const uint32_t piece_length = uint32_t(piece_end - at);
     const float total = sum + (one_word ? measurer.measureWord(units.at(at), piece_length, &run)
                                         : block.measureUnits(measurer, units.at(at), piece_length, &run));
-    if (piece_end < end && *units.at(piece_end) != u' ') run_is_block = false;
-    if (result.fitted && total > available) break;
+    // Both tests without a branch on each part: the unit at the block's end
+    // is in the units read, and a piece that ends before a space is as
+    // common as one that runs on.
+    run_is_block &= (piece_end >= end) | (*units.at(piece_end) == u' ');
+    if (result.fitted & (total > available)) break;
     result.taken_end = run_is_block ? piece_end : -1;
     result.taken_width = run;
     sum = total;
@@ -235,6 +238,11 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
     }
     if (sum >= available) break;
   }
+  // The white space after the break: most often a single space, stepped
+  // over without a branch on whether the break fell at the block's end, and
+  // then a unit that is not white space. The unit at the end is in the
+  // units read.
+  result.index += int32_t((result.index < end) & (*units.at(result.index) == u' '));
   while (result.index < end && IsWhite(units.codepointAt(result.index)))
     result.index = std::min(units.nextCodepoint(result.index), end);
   if (result.reached_end && run_is_block) block.setWidth(run);
@@ -402,9 +410,13 @@ KrLine *KrSegment::fit(int32_t width) {
     chosen = next;
     at = next->getStart();
   }
-  // A vertical tab before the break forces the break right after it.
+  // A vertical tab before the break forces the break right after it. The
+  // blocks are searched only when the line's text holds one before the
+  // chosen block's end.
   bool forced = false;
-  for (KrBlock *block = m_first_block;; block = block->next()) {
+  const int32_t vertical_tab = m_line->getNextVerticalTab();
+  const bool search = vertical_tab < 0 || vertical_tab < chosen->getEnd();
+  for (KrBlock *block = m_first_block; search; block = block->next()) {
     int32_t soft = -1;
     block->findSoftBreak(soft);
     if (soft > 0) {
@@ -454,6 +466,10 @@ KrLine *KrSegment::fit(int32_t width) {
   KrLine *kept = m_line;
   KrLine *line = new KrLine(&paragraph);
   line->setBlocks(rest_segment->getFirstBlock(), line_last);
+  // The vertical tab found for this line is the next line's too when it
+  // comes at or after the next line's start.
+  const int32_t vertical_tab_after = kept->getNextVerticalTab();
+  line->setNextVerticalTab(vertical_tab_after >= rest_segment->getFirstBlock()->getStart() ? vertical_tab_after : -1);
   line->setSegments(rest_segment, line_last_segment);
   for (KrSegment *segment = rest_segment;; segment = segment->next()) {
     segment->setLine(line);
