@@ -19,7 +19,7 @@
 //   SoftLightLift, the lift of soft light over an opaque destination, and
 //   SplitColours and JoinColours, the colour bytes of two registers of
 //   pixels as three registers of lanes (ColourLanes) and back;
-//   and the word helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor,
+//   and the word helpers Zero, Ones, Broadcast, ConstantWords, And, AndNot, Or, Xor,
 //   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
 //   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
 //
@@ -53,10 +53,15 @@ using Pixel = uint32_t;
 // ---- Lane arithmetic.
 
 inline Lanes Splat(uint32_t value) { return Lanes{} + static_cast<uint16_t>(value); }
+// The same for a constant, read from memory (ink-combiner-constants.h).
+template <uint16_t kValue>
+inline Lanes ConstantLanes() {
+  return (Lanes)ConstantWords<kValue * 0x10001u>();
+}
 
 // x / 255 rounded to nearest, exact for 0 <= x <= 65025: with t = x + 128,
 // (t + (t >> 8)) >> 8, which is the high half of t * 257 over that range.
-inline Lanes Div255(Lanes x) { return MulHigh(x + 128, Splat(257)); }
+inline Lanes Div255(Lanes x) { return MulHigh(x + ConstantLanes<128>(), ConstantLanes<257>()); }
 
 // a <= b as a lane mask, unsigned.
 inline Lanes AtMost(Lanes a, Lanes b) { return (Lanes)(SubSaturate(a, b) == 0); }
@@ -116,8 +121,8 @@ inline Lanes Lerp(Lanes a, Lanes b, Lanes t) { return Div255(a * (255 - t) + b *
 
 // ---- Whole registers of pixels: classes by alpha, and byte selection.
 
-inline Words AlphaBytes() { return Broadcast(0xFF000000u); }
-inline Words ColourBytes() { return Broadcast(0x00FFFFFFu); }
+inline Words AlphaBytes() { return ConstantWords<0xFF000000u>(); }
+inline Words ColourBytes() { return ConstantWords<0x00FFFFFFu>(); }
 inline Words OpaqueWords(Words p) { return EqualWords(Or(p, ColourBytes()), Ones()); }
 inline Words ClearWords(Words p) { return EqualWords(And(p, AlphaBytes()), Zero()); }
 inline Words Choose(Words mask, Words yes, Words no) { return Or(And(mask, yes), AndNot(mask, no)); }
@@ -493,8 +498,8 @@ struct TermSoftLight {
 // 2 Sc - 255.
 template <typename L>
 inline L OpaqueSoftLight(L s, L d) {
-  const L twice = s + s, lightening = twice - 255;
-  return Select((L)((SignedLanes)lightening >> 15), Div255((twice + Div255((255 - twice) * d)) * d),
+  const L twice = s + s, lightening = twice - ConstantLanes<255>();
+  return Select((L)((SignedLanes)lightening >> 15), Div255((twice + Div255((ConstantLanes<255>() - twice) * d)) * d),
                 d + Div255(lightening * SoftLightLift(d)));
 }
 struct ModeSoftLight : WithTerm<TermSoftLight> {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "engine/render/ink-combiner-constants.h"
 #include "engine/render/ink-combiners.h"
 
 namespace {
@@ -18,6 +19,12 @@ typedef uint16_t Lanes __attribute__((vector_size(16)));
 typedef int16_t SignedLanes __attribute__((vector_size(16)));
 typedef __m128 Floats;
 constexpr uint32_t kStepPixels = 4;
+
+// A register repeating `kWord`, read from memory.
+template <uint32_t kWord>
+inline Words ConstantWords() {
+  return _mm_load_si128(reinterpret_cast<const __m128i *>(KrInkConstantRows[KrInkConstantIndex(kWord)].words.data()));
+}
 
 inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm_mulhi_epu16((__m128i)a, (__m128i)b); }
 inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm_subs_epu16((__m128i)a, (__m128i)b); }
