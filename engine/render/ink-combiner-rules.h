@@ -19,9 +19,10 @@
 //   SoftLightLift, the lift of soft light over an opaque destination, and
 //   SplitColours and JoinColours, the colour bytes of two registers of
 //   pixels as three registers of lanes (ColourLanes) and back;
-//   and the word helpers Zero, Ones, Broadcast, ConstantWords, And, AndNot, Or, Xor,
-//   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
-//   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
+//   and the word helpers Zero, Ones, Broadcast, ConstantWords, And, AndNot,
+//   Or, Xor, EqualWords, All, the byte-wise AverageUp, AddBytes,
+//   AddSaturate, SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load
+//   and Store.
 //
 // Every product of two 8-bit values and every Div255 stays exact within its
 // lane, so the colour channels and the alpha are computed alike. One loop
