@@ -67,7 +67,7 @@ inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm256_packs_epi32(_mm
 inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
 // The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>
-inline Floats ChannelFloats(Words p) { return _mm256_cvtepi32_ps(_mm256_and_si256(p, _mm256_set1_epi32(255 << kShift))); }
+inline Floats ChannelFloats(Words p) { return _mm256_cvtepi32_ps(_mm256_and_si256(p, ConstantWords<255u << kShift>())); }
 // 0 - x in signed lanes, saturating, so that -32768 gives 32767.
 inline Lanes NegateSaturate(Lanes x) { return (Lanes)_mm256_subs_epi16(_mm256_setzero_si256(), (__m256i)x); }
 // Each 128-bit half's bytes in four runs of four, the blue, green, red and

@@ -12,13 +12,16 @@
 #include <cstdint>
 
 // Each row repeats one of these words.
-inline constexpr std::array<uint32_t, 6> kKrInkConstantWords = {
+inline constexpr std::array<uint32_t, 9> kKrInkConstantWords = {
     0x00800080u,  // 128 in each 16-bit lane: Div255's rounding
     0x01010101u,  // 257: Div255's multiplier
     0x00FF00FFu,  // 255, and the low byte of each lane
     0x000F000Fu,  // 15
     0xFF000000u,  // the alpha byte of each pixel
     0x00FFFFFFu,  // its colour bytes
+    0x000000FFu,  // its blue byte
+    0x0000FF00u,  // its green byte
+    0x00FF0000u,  // its red byte
 };
 
 struct alignas(32) KrInkConstantRow {

@@ -51,7 +51,7 @@ inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm_packs_epi32(_mm_cv
 inline Floats Reciprocal(Floats x) { return _mm_rcp_ps(x); }
 // The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>
-inline Floats ChannelFloats(Words p) { return _mm_cvtepi32_ps(_mm_and_si128(p, _mm_set1_epi32(255 << kShift))); }
+inline Floats ChannelFloats(Words p) { return _mm_cvtepi32_ps(_mm_and_si128(p, ConstantWords<255u << kShift>())); }
 // 0 - x in signed lanes, saturating, so that -32768 gives 32767.
 inline Lanes NegateSaturate(Lanes x) { return (Lanes)_mm_subs_epi16(_mm_setzero_si128(), (__m128i)x); }
 // Bytes in four runs of four, the blue, green, red and alpha bytes of four
