@@ -494,14 +494,16 @@ struct TermSoftLight {
 // arithmetic: the darkening side Div255((2 Sc + Div255((255 - 2 Sc) Dc)) Dc),
 // and the lightening side Div255(255 Dc + (2 Sc - 255) lift) as Dc +
 // Div255((2 Sc - 255) lift), since Div255 rounds to nearest and a multiple
-// of 255 passes through it whole. The two sides share no step, so that
-// neither waits on the other, and the darkening side is told by the sign of
-// 2 Sc - 255.
+// of 255 passes through it whole. The two sides share no step before their
+// last Div255, so that neither waits on the other; that one each lane takes
+// of the side it is on, with Dc added on the lightening side. The darkening
+// side is told by the sign of 2 Sc - 255.
 template <typename L>
 inline L OpaqueSoftLight(L s, L d) {
   const L twice = s + s, lightening = twice - ConstantLanes<255>();
-  return Select((L)((SignedLanes)lightening >> 15), Div255((twice + Div255((ConstantLanes<255>() - twice) * d)) * d),
-                d + Div255(lightening * SoftLightLift(d)));
+  const L darkening = (L)((SignedLanes)lightening >> 15);
+  return (d & ~darkening) + Div255(Select(darkening, (twice + Div255((ConstantLanes<255>() - twice) * d)) * d,
+                                          lightening * SoftLightLift(d)));
 }
 struct ModeSoftLight : WithTerm<TermSoftLight> {
   // Opaque pixels from the table, in the lanes that keep one, else by
