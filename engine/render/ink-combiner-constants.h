@@ -12,10 +12,11 @@
 #include <cstdint>
 
 // Each row repeats one of these words.
-inline constexpr std::array<uint32_t, 9> kKrInkConstantWords = {
+inline constexpr std::array<uint32_t, 10> kKrInkConstantWords = {
     0x00800080u,  // 128 in each 16-bit lane: Div255's rounding
     0x01010101u,  // 257: Div255's multiplier
     0x00FF00FFu,  // 255, and the low byte of each lane
+    0xFE01FE01u,  // 65025, 255 times 255
     0x000F000Fu,  // 15
     0xFF000000u,  // the alpha byte of each pixel
     0x00FFFFFFu,  // its colour bytes

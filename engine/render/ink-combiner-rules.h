@@ -38,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "engine/render/ink-combiners.h"
 
@@ -419,6 +420,20 @@ inline Lanes HardLightTerm(Lanes s, Lanes d, Lanes sa, Lanes da) {
 }
 struct TermOverlay { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return HardLightTerm(d, s, da, sa); } };
 struct TermHardLight { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return HardLightTerm(s, d, sa, da); } };
+// Hard light between opaque pixels, where Sa = Da = 255 and the colour is
+// Div255 of the term alone, written with its constants as operands where the
+// rule with the alphas folded in rebuilds them at every step.
+inline Lanes OpaqueHardLight(Lanes s, Lanes d) {
+  const Lanes twice = s + s, full = ConstantLanes<255>();
+  return Div255(Select(Below(twice, full), twice * d, ConstantLanes<65025>() - 2 * (full - d) * (full - s)));
+}
+template <typename Term, bool kExchanged>
+struct ModeHardLight : WithTerm<Term> {
+  static Words Opaque(Words s, Words d) {
+    if (kExchanged) std::swap(s, d);
+    return Or(Narrow(OpaqueHardLight(LowHalf(s), LowHalf(d)), OpaqueHardLight(HighHalf(s), HighHalf(d))), AlphaBytes());
+  }
+};
 struct TermDarken { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return Min(s * da, d * sa); } };
 struct TermLighten { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return Max(s * da, d * sa); } };
 struct TermExclusion {
@@ -656,9 +671,9 @@ using OpaquePorterDuffInks =
 
 template <bool kOpaque>
 using SeparableInks =
-    Loops<Separable<WithTerm<TermOverlay>, kOpaque>, Separable<WithTerm<TermDarken>, kOpaque>,
+    Loops<Separable<ModeHardLight<TermOverlay, true>, kOpaque>, Separable<WithTerm<TermDarken>, kOpaque>,
           Separable<WithTerm<TermLighten>, kOpaque>, Separable<ModeDodge, kOpaque>, Separable<ModeBurn, kOpaque>,
-          Separable<WithTerm<TermHardLight>, kOpaque>, Separable<ModeSoftLight, kOpaque>,
+          Separable<ModeHardLight<TermHardLight, false>, kOpaque>, Separable<ModeSoftLight, kOpaque>,
           Separable<ModeDifference, kOpaque>, Separable<WithTerm<TermExclusion>, kOpaque>>;
 
 using AllLoops = decltype(LogicalInks<LogicalAlpha>{} + AlphaPorterDuffInks{} + SeparableInks<false>{} +
