@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/render/ink-combiner-constants.h"
 #include "engine/render/ink-combiners.h"
 
 #if defined(__clang__)
@@ -23,6 +24,12 @@ typedef uint16_t Lanes __attribute__((vector_size(32)));
 typedef int16_t SignedLanes __attribute__((vector_size(32)));
 typedef __m256 Floats;
 constexpr uint32_t kStepPixels = 8;
+
+// A register repeating `kWord`, read from memory.
+template <uint32_t kWord>
+inline Words ConstantWords() {
+  return _mm256_load_si256(reinterpret_cast<const __m256i *>(KrInkConstantRows[KrInkConstantIndex(kWord)].words.data()));
+}
 
 inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm256_mulhi_epu16((__m256i)a, (__m256i)b); }
 inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm256_subs_epu16((__m256i)a, (__m256i)b); }
@@ -60,7 +67,7 @@ inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm256_packs_epi32(_mm
 inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
 // The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>
-inline Floats ChannelFloats(Words p) { return _mm256_cvtepi32_ps(_mm256_and_si256(p, _mm256_set1_epi32(255 << kShift))); }
+inline Floats ChannelFloats(Words p) { return _mm256_cvtepi32_ps(_mm256_and_si256(p, ConstantWords<255u << kShift>())); }
 // 0 - x in signed lanes, saturating, so that -32768 gives 32767.
 inline Lanes NegateSaturate(Lanes x) { return (Lanes)_mm256_subs_epi16(_mm256_setzero_si256(), (__m256i)x); }
 // Each 128-bit half's bytes in four runs of four, the blue, green, red and
@@ -136,7 +143,7 @@ inline Lanes LookUpRow(const std::array<uint8_t, 16> &table, Lanes index) {
 // bytes pairs them with the high bytes of l, which are 0.
 inline Lanes SoftLightLift(Lanes d) {
   const Lanes row = d >> 4;
-  const Lanes slope_l = (Lanes)_mm256_maddubs_epi16((__m256i)LookUpRow(kLiftLines.slopes, row), (__m256i)(d & 15));
+  const Lanes slope_l = (Lanes)_mm256_maddubs_epi16((__m256i)LookUpRow(kLiftLines.slopes, row), (__m256i)(d & (Lanes)ConstantWords<0x000F000Fu>()));
   return LookUpRow(kLiftLines.bases, row) + ((slope_l + LookUpRow(kLiftLines.offsets, row)) >> 6) - d;
 }
 
@@ -149,13 +156,13 @@ struct ColourLanes {
   Lanes blue_red0, blue_red1, greens;
 };
 inline ColourLanes SplitColours(Words w0, Words w1) {
-  const Words bytes = _mm256_set1_epi32(0x00FF00FF);
+  const Words bytes = ConstantWords<0x00FF00FFu>();
   const Words greens = _mm256_blend_epi16(_mm256_srli_epi32(w0, 8), _mm256_slli_epi32(w1, 8), 0xAA);
   return {(Lanes)_mm256_and_si256(w0, bytes), (Lanes)_mm256_and_si256(w1, bytes), (Lanes)_mm256_and_si256(greens, bytes)};
 }
 // The alpha bytes come out 255 over whatever green the shift leaves there.
 inline void JoinColours(const ColourLanes &c, Words &w0, Words &w1) {
-  const Words alpha = _mm256_set1_epi32(int32_t(0xFF000000u)), greens = (Words)c.greens;
+  const Words alpha = ConstantWords<0xFF000000u>(), greens = (Words)c.greens;
   w0 = _mm256_or_si256(_mm256_or_si256((Words)c.blue_red0, _mm256_slli_epi32(greens, 8)), alpha);
   w1 = _mm256_or_si256(_mm256_or_si256((Words)c.blue_red1, _mm256_srli_epi32(greens, 8)), alpha);
 }

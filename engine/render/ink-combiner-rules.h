@@ -19,9 +19,10 @@
 //   SoftLightLift, the lift of soft light over an opaque destination, and
 //   SplitColours and JoinColours, the colour bytes of two registers of
 //   pixels as three registers of lanes (ColourLanes) and back;
-//   and the word helpers Zero, Ones, Broadcast, And, AndNot, Or, Xor,
-//   EqualWords, All, the byte-wise AverageUp, AddBytes, AddSaturate,
-//   SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load and Store.
+//   and the word helpers Zero, Ones, Broadcast, ConstantWords, And, AndNot,
+//   Or, Xor, EqualWords, All, the byte-wise AverageUp, AddBytes,
+//   AddSaturate, SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load
+//   and Store.
 //
 // Every product of two 8-bit values and every Div255 stays exact within its
 // lane, so the colour channels and the alpha are computed alike. One loop
@@ -37,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "engine/render/ink-combiners.h"
 
@@ -53,10 +55,15 @@ using Pixel = uint32_t;
 // ---- Lane arithmetic.
 
 inline Lanes Splat(uint32_t value) { return Lanes{} + static_cast<uint16_t>(value); }
+// The same for a constant, read from memory (ink-combiner-constants.h).
+template <uint16_t kValue>
+inline Lanes ConstantLanes() {
+  return (Lanes)ConstantWords<kValue * 0x10001u>();
+}
 
 // x / 255 rounded to nearest, exact for 0 <= x <= 65025: with t = x + 128,
 // (t + (t >> 8)) >> 8, which is the high half of t * 257 over that range.
-inline Lanes Div255(Lanes x) { return MulHigh(x + 128, Splat(257)); }
+inline Lanes Div255(Lanes x) { return MulHigh(x + ConstantLanes<128>(), ConstantLanes<257>()); }
 
 // a <= b as a lane mask, unsigned.
 inline Lanes AtMost(Lanes a, Lanes b) { return (Lanes)(SubSaturate(a, b) == 0); }
@@ -116,8 +123,8 @@ inline Lanes Lerp(Lanes a, Lanes b, Lanes t) { return Div255(a * (255 - t) + b *
 
 // ---- Whole registers of pixels: classes by alpha, and byte selection.
 
-inline Words AlphaBytes() { return Broadcast(0xFF000000u); }
-inline Words ColourBytes() { return Broadcast(0x00FFFFFFu); }
+inline Words AlphaBytes() { return ConstantWords<0xFF000000u>(); }
+inline Words ColourBytes() { return ConstantWords<0x00FFFFFFu>(); }
 inline Words OpaqueWords(Words p) { return EqualWords(Or(p, ColourBytes()), Ones()); }
 inline Words ClearWords(Words p) { return EqualWords(And(p, AlphaBytes()), Zero()); }
 inline Words Choose(Words mask, Words yes, Words no) { return Or(And(mask, yes), AndNot(mask, no)); }
@@ -413,6 +420,20 @@ inline Lanes HardLightTerm(Lanes s, Lanes d, Lanes sa, Lanes da) {
 }
 struct TermOverlay { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return HardLightTerm(d, s, da, sa); } };
 struct TermHardLight { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return HardLightTerm(s, d, sa, da); } };
+// Hard light between opaque pixels, where Sa = Da = 255 and the colour is
+// Div255 of the term alone, written with its constants as operands where the
+// rule with the alphas folded in rebuilds them at every step.
+inline Lanes OpaqueHardLight(Lanes s, Lanes d) {
+  const Lanes twice = s + s, full = ConstantLanes<255>();
+  return Div255(Select(Below(twice, full), twice * d, ConstantLanes<65025>() - 2 * (full - d) * (full - s)));
+}
+template <typename Term, bool kExchanged>
+struct ModeHardLight : WithTerm<Term> {
+  static Words Opaque(Words s, Words d) {
+    if (kExchanged) std::swap(s, d);
+    return Or(Narrow(OpaqueHardLight(LowHalf(s), LowHalf(d)), OpaqueHardLight(HighHalf(s), HighHalf(d))), AlphaBytes());
+  }
+};
 struct TermDarken { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return Min(s * da, d * sa); } };
 struct TermLighten { static Lanes T(Lanes s, Lanes d, Lanes sa, Lanes da) { return Max(s * da, d * sa); } };
 struct TermExclusion {
@@ -488,14 +509,16 @@ struct TermSoftLight {
 // arithmetic: the darkening side Div255((2 Sc + Div255((255 - 2 Sc) Dc)) Dc),
 // and the lightening side Div255(255 Dc + (2 Sc - 255) lift) as Dc +
 // Div255((2 Sc - 255) lift), since Div255 rounds to nearest and a multiple
-// of 255 passes through it whole. The two sides share no step, so that
-// neither waits on the other, and the darkening side is told by the sign of
-// 2 Sc - 255.
+// of 255 passes through it whole. The two sides share no step before their
+// last Div255, so that neither waits on the other; that one each lane takes
+// of the side it is on, with Dc added on the lightening side. The darkening
+// side is told by the sign of 2 Sc - 255.
 template <typename L>
 inline L OpaqueSoftLight(L s, L d) {
-  const L twice = s + s, lightening = twice - 255;
-  return Select((L)((SignedLanes)lightening >> 15), Div255((twice + Div255((255 - twice) * d)) * d),
-                d + Div255(lightening * SoftLightLift(d)));
+  const L twice = s + s, lightening = twice - ConstantLanes<255>();
+  const L darkening = (L)((SignedLanes)lightening >> 15);
+  return (d & ~darkening) + Div255(Select(darkening, (twice + Div255((ConstantLanes<255>() - twice) * d)) * d,
+                                          lightening * SoftLightLift(d)));
 }
 struct ModeSoftLight : WithTerm<TermSoftLight> {
   // Opaque pixels from the table, in the lanes that keep one, else by
@@ -648,9 +671,9 @@ using OpaquePorterDuffInks =
 
 template <bool kOpaque>
 using SeparableInks =
-    Loops<Separable<WithTerm<TermOverlay>, kOpaque>, Separable<WithTerm<TermDarken>, kOpaque>,
+    Loops<Separable<ModeHardLight<TermOverlay, true>, kOpaque>, Separable<WithTerm<TermDarken>, kOpaque>,
           Separable<WithTerm<TermLighten>, kOpaque>, Separable<ModeDodge, kOpaque>, Separable<ModeBurn, kOpaque>,
-          Separable<WithTerm<TermHardLight>, kOpaque>, Separable<ModeSoftLight, kOpaque>,
+          Separable<ModeHardLight<TermHardLight, false>, kOpaque>, Separable<ModeSoftLight, kOpaque>,
           Separable<ModeDifference, kOpaque>, Separable<WithTerm<TermExclusion>, kOpaque>>;
 
 using AllLoops = decltype(LogicalInks<LogicalAlpha>{} + AlphaPorterDuffInks{} + SeparableInks<false>{} +

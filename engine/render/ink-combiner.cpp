@@ -9,6 +9,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "engine/render/ink-combiner-constants.h"
 #include "engine/render/ink-combiners.h"
 
 namespace {
@@ -18,6 +19,12 @@ typedef uint16_t Lanes __attribute__((vector_size(16)));
 typedef int16_t SignedLanes __attribute__((vector_size(16)));
 typedef __m128 Floats;
 constexpr uint32_t kStepPixels = 4;
+
+// A register repeating `kWord`, read from memory.
+template <uint32_t kWord>
+inline Words ConstantWords() {
+  return _mm_load_si128(reinterpret_cast<const __m128i *>(KrInkConstantRows[KrInkConstantIndex(kWord)].words.data()));
+}
 
 inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm_mulhi_epu16((__m128i)a, (__m128i)b); }
 inline Lanes SubSaturate(Lanes a, Lanes b) { return (Lanes)_mm_subs_epu16((__m128i)a, (__m128i)b); }
@@ -44,7 +51,7 @@ inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm_packs_epi32(_mm_cv
 inline Floats Reciprocal(Floats x) { return _mm_rcp_ps(x); }
 // The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>
-inline Floats ChannelFloats(Words p) { return _mm_cvtepi32_ps(_mm_and_si128(p, _mm_set1_epi32(255 << kShift))); }
+inline Floats ChannelFloats(Words p) { return _mm_cvtepi32_ps(_mm_and_si128(p, ConstantWords<255u << kShift>())); }
 // 0 - x in signed lanes, saturating, so that -32768 gives 32767.
 inline Lanes NegateSaturate(Lanes x) { return (Lanes)_mm_subs_epi16(_mm_setzero_si128(), (__m128i)x); }
 // Bytes in four runs of four, the blue, green, red and alpha bytes of four

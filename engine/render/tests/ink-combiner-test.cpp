@@ -400,11 +400,12 @@ TEST(InkCombinerTest, OpaqueDodgeAndBurnMatchTheIntegerQuotientForEveryByte) {
       }
 }
 
-// Soft light between opaque pixels over every pair of colour bytes, in both
-// banks and lane widths, at full strength and faded, against the formula:
-// every byte of the destination meets both sides of the rule, and the opaque
-// bank's destinations carry alphas it must not read.
-TEST(InkCombinerTest, OpaqueSoftLightMatchesTheFormulaForEveryByte) {
+// Soft light, overlay and hard light between opaque pixels, which have forms
+// of their own, over every pair of colour bytes, in both banks and lane
+// widths, at full strength and faded, against the formula: every byte of the
+// destination meets both sides of the rule, and the opaque bank's
+// destinations carry alphas it must not read.
+TEST(InkCombinerTest, OpaqueLightModesMatchTheFormulaForEveryByte) {
   std::vector<uint32_t> sources, destinations, unread;
   for (uint32_t s = 0; s < 256; ++s)
     for (uint32_t d = 0; d < 256; ++d) {
@@ -416,19 +417,20 @@ TEST(InkCombinerTest, OpaqueSoftLightMatchesTheFormulaForEveryByte) {
     ~Restore() { KrInkCombinersUseWideLanes(true); }
   } restore;
   const uint32_t count = uint32_t(sources.size());
-  for (int bank : {kKrInkBankAlpha, kKrInkBankOpaque})
-    for (uint8_t opacity : {255, 128})
-      for (bool wide : {false, true}) {
-        if (!KrInkCombinersUseWideLanes(wide)) continue;
-        const int entry = bank * kKrInkCount + kKrInkBlendSoftLight;
-        const std::vector<uint32_t> &before = bank == kKrInkBankOpaque ? unread : destinations;
-        std::vector<uint32_t> row = before;
-        KrInkCombiners[entry](row.data(), int32_t(4 * count), sources.data(), 4 * count, count, 1, opacity);
-        for (uint32_t i = 0; i < count; ++i)
-          ASSERT_EQ(Hex(row[i]), Hex(Reference(entry, sources[i], before[i], opacity)))
-              << EntryName(entry) << (wide ? " (wide)" : " (narrow)") << " opacity " << int(opacity) << " S "
-              << Hex(sources[i]) << " D " << Hex(before[i]);
-      }
+  for (int ink : {kKrInkBlendSoftLight, kKrInkBlendOverlay, kKrInkBlendHardLight})
+    for (int bank : {kKrInkBankAlpha, kKrInkBankOpaque})
+      for (uint8_t opacity : {255, 128})
+        for (bool wide : {false, true}) {
+          if (!KrInkCombinersUseWideLanes(wide)) continue;
+          const int entry = bank * kKrInkCount + ink;
+          const std::vector<uint32_t> &before = bank == kKrInkBankOpaque ? unread : destinations;
+          std::vector<uint32_t> row = before;
+          KrInkCombiners[entry](row.data(), int32_t(4 * count), sources.data(), 4 * count, count, 1, opacity);
+          for (uint32_t i = 0; i < count; ++i)
+            ASSERT_EQ(Hex(row[i]), Hex(Reference(entry, sources[i], before[i], opacity)))
+                << EntryName(entry) << (wide ? " (wide)" : " (narrow)") << " opacity " << int(opacity) << " S "
+                << Hex(sources[i]) << " D " << Hex(before[i]);
+        }
 }
 
 // The separable modes over empty destinations, in whole registers of them and
