@@ -5,6 +5,7 @@
 // so that no key is left beyond an empty slot where its probe would stop.
 #include "graphics/cache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
@@ -56,6 +57,34 @@ inline bool SameBytes(const uint8_t *a, const uint8_t *b, uint32_t length) {
   for (uint32_t i = 0; i < length; ++i)
     if (a[i] != b[i]) return false;
   return true;
+}
+
+// Copies up to 64 bytes in sixteen-byte words, or four-byte ones below
+// sixteen bytes, placed by the length and overlapping where they meet: a
+// stored key's length changes from key to key, and the general copy's
+// branches between short lengths mispredicted at about every store.
+inline __attribute__((always_inline)) void CopyShort(uint8_t *to, const uint8_t *from, uint32_t length) {
+  if (length >= 16) {
+    if (length > 32) {
+      std::memcpy(to + 16, from + 16, 16);
+      std::memcpy(to + std::min(32u, length - 16), from + std::min(32u, length - 16), 16);
+    }
+    std::memcpy(to, from, 16);
+    std::memcpy(to + length - 16, from + length - 16, 16);
+  } else if (length >= 4) {
+    const uint32_t step = (length >> 3) << 2;
+    const uint32_t a = Load32(from), b = Load32(from + step), c = Load32(from + length - 4 - step),
+                   d = Load32(from + length - 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + step, &b, 4);
+    std::memcpy(to + length - 4 - step, &c, 4);
+    std::memcpy(to + length - 4, &d, 4);
+  } else if (length > 0) {
+    const uint8_t a = from[0], b = from[length / 2], c = from[length - 1];
+    to[0] = a;
+    to[length / 2] = b;
+    to[length - 1] = c;
+  }
 }
 
 // Keys of up to this many bytes, a word or a few with their font's part, the
@@ -293,9 +322,14 @@ uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t 
     cache->byte_count -= slot->key_length;
     FreeKey(cache, at);
   }
-  std::memcpy(owned, key.head, key.head_length);
-  if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
-  if (!IsShort(key_length)) std::memcpy(ShortKey(cache, at), &owned, sizeof owned);
+  if (IsShort(key_length)) {
+    CopyShort(owned, key.head, key.head_length);
+    CopyShort(owned + key.head_length, key.tail, key.tail_length);
+  } else {
+    std::memcpy(owned, key.head, key.head_length);
+    if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
+    std::memcpy(ShortKey(cache, at), &owned, sizeof owned);
+  }
   slot->hash = hash;
   slot->key_length = key_length;
   cache->tags[at] = kZeroValue;

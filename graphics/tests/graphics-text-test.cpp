@@ -77,6 +77,28 @@ TEST(GraphicsCacheTest, AKeyInPartsIsStoredAsOneRunOfBytes) {
   KrGCacheDestroy(cache);
 }
 
+TEST(GraphicsCacheTest, KeysOfEveryShortLengthAndSplitAreStoredByteForByte) {
+  // Distinct bytes, so that a byte stored at the wrong place, or not at all,
+  // makes the key read as absent as one run and present as another.
+  uint8_t bytes[70];
+  for (uint32_t i = 0; i < sizeof bytes; ++i) bytes[i] = uint8_t(i * 37 + 11);
+  for (uint32_t length = 1; length <= 70; ++length) {
+    for (uint32_t split = 0; split <= length; ++split) {
+      KrGCache *cache;
+      ASSERT_TRUE(KrGCacheCreate(16, 8, 100000, cache));
+      const uint32_t hash = KrGCacheHash(bytes, length);
+      const uint64_t value = 7;
+      KrGCacheStore(cache, KrGCacheKey{bytes, split, bytes + split, length - split}, hash, &value, 8);
+      EXPECT_NE(KrGCacheFetch(cache, bytes, length, hash), nullptr) << length << " bytes split at " << split;
+      uint8_t other[70];
+      std::memcpy(other, bytes, length);
+      other[length / 2] ^= 1;
+      EXPECT_EQ(KrGCacheFetch(cache, other, length, hash), nullptr) << length << " bytes split at " << split;
+      KrGCacheDestroy(cache);
+    }
+  }
+}
+
 TEST(GraphicsCacheTest, KeysOfOneHashDifferingInAnyByteAreToldApart) {
   // One run of keys from a home slot in the table's middle, at its start,
   // and at its end, where the run wraps round.
