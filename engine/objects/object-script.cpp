@@ -70,6 +70,8 @@ void ReportParseErrors(KrObject *object) {
 
 // Statements are compiled as the body of a handler of their own.
 const char kStatementsScript[] = "on message\n%@\nend message\n";
+// Numbered from the header's line, the statements' first line is line 1.
+constexpr int16_t kStatementsOwnFirstLine = 0;
 
 // Runs the statements compiled into the list, as the object's, and lets go
 // of the list.
@@ -162,14 +164,15 @@ void KrObject::setScriptText(__KrString *text) {
 // A script of its own for the text put into the format, compiled for the
 // object; the behaviour registry leaves the copies of the object's script
 // locals alone, since they belong to its real script.
-bool KrObject::makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list) {
+bool KrObject::makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list,
+                                   int16_t first_line) {
   KrAutoValue<__KrString> script;
   if (!KrStringFormat(script.out(), format, text)) return false;
   KrScriptHandlerList *list = new (std::nothrow) KrScriptHandlerList;
   if (list == nullptr) return KrErrorThrowOutOfMemory();
   KrObject *saved = KrTemporaryScriptObject;
   KrTemporaryScriptObject = this;
-  const bool compiled = list->parseString(this, script.get());
+  const bool compiled = list->parseString(this, script.get(), first_line);
   KrTemporaryScriptObject = saved;
   if (!compiled) {
     list->destroy();
@@ -193,7 +196,7 @@ KrExecStatus KrObject::executeStatements(__KrString *statements, KrParameter *pa
 
 bool KrObject::executeReportingErrors(__KrString *statements) {
   KrScriptHandlerList *list;
-  if (!makeTemporaryScript(kStatementsScript, statements, list)) {
+  if (!makeTemporaryScript(kStatementsScript, statements, list, kStatementsOwnFirstLine)) {
     KrErrorReset();
     if (KrParseErrors != nullptr) ReportParseErrors(this);
     return false;

@@ -592,8 +592,8 @@ class KrObject : public KrListNode {
   KrExecStatus executeStatements(__KrString *statements, KrParameter *parameters, bool discard_errors);
   // Statements of no script (a project's start-up script), whose failure
   // nothing else reports: a compile error is reported as one of the object's
-  // own script is, an error no handler caught as any such. True when they
-  // ran through.
+  // own script is, an error no handler caught as any such, each at the
+  // statements' own line. True when they ran through.
   bool executeReportingErrors(__KrString *statements);
   void evalExpression(KrExecContext &context, __KrString *expression, __KrValue *&r_value);
   // The handler of the kind and name of the object's own script, or null.
@@ -1079,7 +1079,8 @@ class KrObject : public KrListNode {
   KrIOStatus loadExtendedBlock(KrStream *stream, uint32_t version);
   KrIOStatus loadColors(KrStream *stream, bool unicode);
   KrIOStatus loadPatterns(KrStream *stream, uint16_t count);
-  bool makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list);
+  bool makeTemporaryScript(const char *format, __KrString *text, KrScriptHandlerList *&r_list,
+                           int16_t first_line = 1);
   // A key no handler took while the object's menu is showing.
   bool menuKeyDown(__KrString *text, uint32_t key);
 };

@@ -69,7 +69,7 @@ void KrScriptHandlerList::clear() {
   m_constant_count = 0;
 }
 
-bool KrScriptHandlerList::parseString(KrObject *object, __KrString *text) {
+bool KrScriptHandlerList::parseString(KrObject *object, __KrString *text, int16_t first_line) {
   // UTF-16 with one terminating zero unit.
   const uint32_t length = KrStringGetLength(text);
   char16_t *units;
@@ -81,13 +81,13 @@ bool KrScriptHandlerList::parseString(KrObject *object, __KrString *text) {
     KrMemoryDeallocate(units);
     return false;
   }
-  return parse(object, data.get());
+  return parse(object, data.get(), first_line);
 }
 
-bool KrScriptHandlerList::parse(KrObject *object, __KrData *text) {
+bool KrScriptHandlerList::parse(KrObject *object, __KrData *text, int16_t first_line) {
   if (KrParseErrors != nullptr && KrParseErrors->getCount() != 0) KrParseErrors->clear();
   KrScriptPoint reader;
-  if (!reader.initForScript(text, object, this)) return false;
+  if (!reader.initForScript(text, object, this, first_line)) return false;
 
   const bool behaviour = object != nullptr && KrTheScriptObjectServices->isUsedAsBehaviour(object);
   // With preserved variables the old script locals wait to be taken over

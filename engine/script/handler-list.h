@@ -116,9 +116,11 @@ class KrScriptHandlerList {
 
   // Compiles UTF-16 text ending with one zero unit for the object. On
   // failure the error is in the parse list and the list keeps what was
-  // compiled so far; the caller discards it.
-  bool parse(KrObject *object, __KrData *text);
-  bool parseString(KrObject *object, __KrString *text);
+  // compiled so far; the caller discards it. A text that wraps other text
+  // in lines of its own numbers its first line so that the errors and
+  // positions name the wrapped text's lines.
+  bool parse(KrObject *object, __KrData *text, int16_t first_line = 1);
+  bool parseString(KrObject *object, __KrString *text, int16_t first_line = 1);
 
   // Bisection of the sorted handlers of the kind. A message or call mostly
   // asks for the handler it asked for last, spelled as the handler is, so

@@ -139,8 +139,9 @@ void KrScriptPoint::setContext(KrObject *object, KrScriptHandlerList *handler_li
   m_handler = handler;
 }
 
-bool KrScriptPoint::initForScript(__KrData *text, KrObject *object, KrScriptHandlerList *handler_list) {
-  if (!start(text, 1, 1)) return false;
+bool KrScriptPoint::initForScript(__KrData *text, KrObject *object, KrScriptHandlerList *handler_list,
+                                  int16_t first_line) {
+  if (!start(text, first_line, 1)) return false;
   setContext(object, handler_list, nullptr);
   return true;
 }

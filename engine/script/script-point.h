@@ -63,8 +63,9 @@ class KrScriptPoint {
   // Construction. Each starts with no token and all flags off and loads the
   // first code point; false with an error pending when out of memory. The
   // text ends at its first zero unit.
-  // A UTF-16 data value (the reader takes one more reference); line 1, column 1.
-  bool initForScript(__KrData *text, KrObject *object, KrScriptHandlerList *handler_list);
+  // A UTF-16 data value (the reader takes one more reference); the first
+  // line numbered as asked (1 for a script), column 1.
+  bool initForScript(__KrData *text, KrObject *object, KrScriptHandlerList *handler_list, int16_t first_line = 1);
   // A string read on behalf of an object's script; line 1, column 1.
   bool initForObjectText(__KrString *text, KrObject *object, KrScriptHandlerList *handler_list);
   // Texts parsed at run time for a context's object, handler list and

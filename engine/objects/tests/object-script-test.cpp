@@ -142,22 +142,29 @@ TEST_F(ObjectScriptReportTest, ACompileErrorNoHandlerTakesIsWrittenWithOrWithout
 
 // Statements of no script report their own failure: a compile error as a
 // script's, with the compiler's line and message, and an execution error as
-// one that no handler caught.
+// one that no handler caught; the lines are the statements' own, those of a
+// handler they called its script's.
 TEST_F(ObjectScriptReportTest, StatementsOfNoScriptReportWhatStoppedThem) {
   struct Case {
     const char *statements;
     uint8_t headless;
     bool ran;
     const char *written;
+    const char *entries;
     size_t queued;
   };
   const Case kCases[] = {
-      {"note \"ran\"", 1, true, "", 0},
-      {"if then", 1, false, "Script parsing error at line 2, column 1", 0},
-      {"if then", 0, false, "Script parsing error at line 2, column 1", 0},
-      {"nosuch", 1, false, "Script execution error at line 2, column 1", 0},
-      {"nosuch", 0, false, "", 1},
+      {"note \"ran\"", 1, true, "", "", 0},
+      {"if then", 1, false, "Script parsing error at line 1, column 1", "\n184,1,1,then\n", 0},
+      {"if then", 0, false, "Script parsing error at line 1, column 1", "\n184,1,1,then\n", 0},
+      {"-- first\n\n  if then", 1, false, "Script parsing error at line 3, column 3", "\n184,3,3,then\n", 0},
+      {"nosuch", 1, false, "Script execution error at line 1, column 1", "\n573,1,1,nosuch\n", 0},
+      {"-- first\n\n  nosuch", 1, false, "Script execution error at line 3, column 3", "\n573,3,3,nosuch\n", 0},
+      {"-- first\nfails", 1, false, "Script execution error at line 3, column 3",
+       "\n241,3,3,fails\n353,0,0,button id 1004 of group id 1003 of card id 1002 of stack \"Main\"\n573,2,1,fails\n241,2,1,message\n", 0},
+      {"nosuch", 0, false, "", "", 1},
   };
+  setScript(button, "on fails\n  -- second\n  nosuch\nend fails\n");
   for (const Case &row : kCases) {
     SCOPED_TRACE(testing::Message() << row.statements << " headless " << int(row.headless));
     KrNoUserInterface = row.headless;
@@ -171,6 +178,7 @@ TEST_F(ObjectScriptReportTest, StatementsOfNoScriptReportWhatStoppedThem) {
       EXPECT_EQ(written, "");
     else
       EXPECT_EQ(firstLine(written), std::string(row.written) + " in " + kButtonName + "\n");
+    EXPECT_NE(written.find(row.entries), std::string::npos) << written;
     EXPECT_EQ(screen.queued.size(), row.queued);
     EXPECT_EQ(KrExitCode == kKrExitCodeScriptFailed, row.written[0] != '\0');
     EXPECT_EQ(KrParseErrors->getCount(), 0);
