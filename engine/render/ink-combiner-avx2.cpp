@@ -28,7 +28,8 @@ constexpr uint32_t kStepPixels = 8;
 // A register repeating `kWord`, read from memory.
 template <uint32_t kWord>
 inline Words ConstantWords() {
-  return _mm256_load_si256(reinterpret_cast<const __m256i *>(KrInkConstantRows[KrInkConstantIndex(kWord)].words.data()));
+  constexpr size_t kRow = KrInkConstantIndex(kWord);
+  return _mm256_load_si256(reinterpret_cast<const __m256i *>(KrInkConstantRows[kRow].words.data()));
 }
 
 inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm256_mulhi_epu16((__m256i)a, (__m256i)b); }

@@ -30,8 +30,9 @@ struct alignas(32) KrInkConstantRow {
 };
 extern const std::array<KrInkConstantRow, kKrInkConstantWords.size()> KrInkConstantRows;
 
-// The row of `word`; a word with no row does not compile.
-consteval size_t KrInkConstantIndex(uint32_t word) {
+// The row of `word`; taken into a constant, a word with no row does not
+// compile.
+constexpr size_t KrInkConstantIndex(uint32_t word) {
   for (size_t i = 0; i < kKrInkConstantWords.size(); ++i)
     if (kKrInkConstantWords[i] == word) return i;
   throw "a constant with no row";

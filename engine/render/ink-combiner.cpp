@@ -23,7 +23,8 @@ constexpr uint32_t kStepPixels = 4;
 // A register repeating `kWord`, read from memory.
 template <uint32_t kWord>
 inline Words ConstantWords() {
-  return _mm_load_si128(reinterpret_cast<const __m128i *>(KrInkConstantRows[KrInkConstantIndex(kWord)].words.data()));
+  constexpr size_t kRow = KrInkConstantIndex(kWord);
+  return _mm_load_si128(reinterpret_cast<const __m128i *>(KrInkConstantRows[kRow].words.data()));
 }
 
 inline Lanes MulHigh(Lanes a, Lanes b) { return (Lanes)_mm_mulhi_epu16((__m128i)a, (__m128i)b); }
