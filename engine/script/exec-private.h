@@ -71,3 +71,35 @@ inline KrExecStatus KrExecContext::execStatements(KrStatement *first, uint16_t e
   context.setStatus(KrExecRunList<true>(context, flag ? m_then : m_else, kKrExecErrorIfStatement));
   return context.getStatus();
 }
+
+// As execInPlace, at the head of a handler's body whose result is still to
+// be emptied. Deciding on numbers at hand reads nothing, and a part that
+// starts with a return of a number a variable holds sets the result over
+// whatever it held: the function that ends there, as most recursive ones
+// do, never empties it. Anything else empties it first; x_result_to_empty
+// stays set only when the if chose no statement.
+[[gnu::always_inline]] inline KrExecStatus KrIfStatement::execInPlaceBeforeResult(KrExecContext &context,
+                                                                                 bool &x_result_to_empty) {
+  bool flag;
+  if (!m_comparison->decideNumbersAtHand(context, flag)) {
+    x_result_to_empty = false;
+    context.setTheResultToEmpty();
+    execEvaluated(context);
+    return context.getStatus();
+  }
+  KrStatement *const part = flag ? m_then : m_else;
+  if (part == nullptr) return kKrExecStatusNormal;
+  x_result_to_empty = false;
+  double number;
+  // The caller found the debugger inactive before this statement, and
+  // nothing has run since that could change it: the part's line needs no
+  // check.
+  if (part->isPlainReturn() && static_cast<KrReturnStatement *>(part)->findHeldNumber(context, number)) {
+    context.setLineAndColumn(part->getLine(), part->getColumn());
+    context.setTheResultToNumber(number);
+    return kKrExecStatusReturn;
+  }
+  context.setTheResultToEmpty();
+  context.setStatus(KrExecRunList<true>(context, part, kKrExecErrorIfStatement));
+  return context.getStatus();
+}

@@ -548,31 +548,55 @@ bool RetryHandlerStatement(KrExecContext &context, KrScriptHandler *handler, KrS
 KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
   KrExecDebugger &debugger = *KrTheExecDebugger;
   const bool tracing = debugger.isActive();
-  if (tracing) debugger.checkLine(context, handler->getHeaderLine(), 0);
+  // Every body starts with the result empty. It is emptied before the
+  // first statement that could read it or run anything: ifs deciding on
+  // numbers at hand come before, and a return of a number at hand in their
+  // part sets it over what it held.
+  bool result_to_empty = true;
+  const auto empty_result = [&context, &result_to_empty] {
+    if (result_to_empty) context.setTheResultToEmpty();
+    result_to_empty = false;
+  };
+  if (tracing) {
+    empty_result();
+    debugger.checkLine(context, handler->getHeaderLine(), 0);
+  }
   KrExecStatus result = kKrExecStatusNormal;
   for (KrStatement *statement = handler->getStatements(); statement != nullptr; statement = statement->getNext()) {
     context.setLineAndColumn(statement->getLine(), statement->getColumn());
     if (debugger.isActive()) {
+      empty_result();
       debugger.checkLine(context, uint16_t(statement->getLine()), statement->getColumn());
       if (KrExitAllRequested) break;
     }
     KrExecStatus status;
-    if (statement->isPlainReturn())
-      status = static_cast<KrReturnStatement *>(statement)->execPlain(context);
-    else if (statement->isComparisonIf())
-      status = static_cast<KrIfStatement *>(statement)->execInPlace(context);
-    else
-      status = statement->exec(context);
+    if (statement->isComparisonIf()) {
+      KrIfStatement *const if_statement = static_cast<KrIfStatement *>(statement);
+      status = result_to_empty ? if_statement->execInPlaceBeforeResult(context, result_to_empty)
+                               : if_statement->execInPlace(context);
+    } else {
+      empty_result();
+      status = statement->isPlainReturn() ? static_cast<KrReturnStatement *>(statement)->execPlain(context)
+                                          : statement->exec(context);
+    }
     context.setStatus(kKrExecStatusNormal);
-    KrExecRunPendingWork();
+    // Pending work may run scripts, which find the result empty.
+    if (KrPendingUpdates != 0) {
+      empty_result();
+      KrExecRunPendingWorkNow();
+    }
     if (status == kKrExecStatusNormal) {
-      if (KrExitAllRequested) return kKrExecStatusNormal;
+      if (KrExitAllRequested) {
+        empty_result();
+        return kKrExecStatusNormal;
+      }
       continue;
     }
     // The end of most functions, told first.
     if (status == kKrExecStatusReturn) break;
     if (status == kKrExecStatusError || status == kKrExecStatusNextRepeat || status == kKrExecStatusExitRepeat) {
       if (RetryHandlerStatement(context, handler, statement, status, result)) continue;
+      empty_result();
       return result;
     }
     const bool ends_normally =
@@ -580,6 +604,7 @@ KrExecStatus RunBody(KrExecContext &context, KrScriptHandler *handler) {
     result = ends_normally ? kKrExecStatusNormal : status;
     break;
   }
+  empty_result();
   if (tracing && debugger.isActive()) debugger.checkLine(context, handler->getEndLine(), 0);
   return result;
 }
@@ -607,7 +632,6 @@ KrExecStatus KrScriptHandler::exec(KrExecContext &context, KrParameter *argument
   context.setFrame(&activation);
 
   m_running += 1;
-  context.setTheResultToEmpty();
   const KrExecStatus status = RunBody(context, this);
   m_running -= 1;
 

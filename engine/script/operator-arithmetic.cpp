@@ -67,24 +67,39 @@ void KrArithmeticOperator::eval(KrExecContext &context, KrExecValue &r_value) {
 }
 
 void KrArithmeticOperator::computeEvaluated(KrExecContext &context, KrExecValue &r_value) {
-  KrExecValueHolder left;
+  KrExecValue left = {};
   if (m_left == nullptr) {
-    left.slot.real = 0;
-    left.slot.type = kKrExecValueTypeDouble;
-  } else if (!evalNumberOrArray(m_left, context, m_rule.left_error, left.slot)) {
+    left.real = 0;
+    left.type = kKrExecValueTypeDouble;
+  } else if (!evalNumberOrArray(m_left, context, m_rule.left_error, left)) {
+    KrExecValueRelease(left);
     return;
   }
-  KrExecValueHolder right;
-  if (!evalNumberOrArray(m_right, context, m_rule.right_error, right.slot)) return;
-  // Two numbers with a finite result, the common case, need no more checks.
-  if (left.slot.type == kKrExecValueTypeDouble && right.slot.type == kKrExecValueTypeDouble) {
-    const double result = compute(left.slot.real, right.slot.real);
+  KrExecValue right = {};
+  if (!evalNumberOrArray(m_right, context, m_rule.right_error, right)) {
+    KrExecValueRelease(left);
+    KrExecValueRelease(right);
+    return;
+  }
+  // Two numbers with a finite result, the common case (a sum of two calls),
+  // hold nothing to release and need no more checks.
+  if (left.type == kKrExecValueTypeDouble && right.type == kKrExecValueTypeDouble) {
+    const double result = compute(left.real, right.real);
     if (std::isfinite(result)) {
       r_value.real = result;
       r_value.type = kKrExecValueTypeDouble;
       return;
     }
   }
+  computeOperands(context, left, right, r_value);
+}
+
+void KrArithmeticOperator::computeOperands(KrExecContext &context, KrExecValue &x_left, KrExecValue &x_right,
+                                           KrExecValue &r_value) {
+  KrExecValueHolder left;
+  left.slot = x_left;
+  KrExecValueHolder right;
+  right.slot = x_right;
   const bool left_array = left.slot.type == kKrExecValueTypeArray;
   const bool right_array = right.slot.type == kKrExecValueTypeArray;
   uint16_t error = 0;

@@ -112,6 +112,11 @@ class KrArithmeticOperator : public KrOperator {
   // The run that evaluates the operands; kept apart so that the run of two
   // numbers at hand stays small.
   [[gnu::noinline]] void computeEvaluated(KrExecContext &context, KrExecValue &r_value);
+  // Its end for evaluated operands that are not two numbers with a finite
+  // result: arrays, or a result that is no finite number. It takes over
+  // both slots.
+  [[gnu::noinline]] void computeOperands(KrExecContext &context, KrExecValue &x_left, KrExecValue &x_right,
+                                         KrExecValue &r_value);
   // The four common operations are computed inline, the others through the
   // rule.
   double compute(double left, double right) const {

@@ -176,6 +176,9 @@ class KrIfStatement final : public KrStatement {
   uint32_t countStatements() override;
   // The run of an if on a plain comparison (exec-private.h).
   inline KrExecStatus execInPlace(KrExecContext &context);
+  // The same as a handler's body starts, before the result is emptied
+  // (exec-private.h).
+  inline KrExecStatus execInPlaceBeforeResult(KrExecContext &context, bool &x_result_to_empty);
 
  private:
   void execEvaluated(KrExecContext &context);
@@ -329,6 +332,9 @@ class KrReturnStatement final : public KrStatement {
   uint32_t countStatements() override { return 0; }
   // The run of a plain return (statement-return.h).
   inline KrExecStatus execPlain(KrExecContext &context);
+  // The number a plain return gives when a variable holds it, read without
+  // an evaluation (statement-return.h).
+  inline bool findHeldNumber(KrExecContext &context, double &r_number);
 
  private:
   KrExpression *m_value = nullptr;

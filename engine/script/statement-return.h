@@ -18,3 +18,7 @@
   context.setTheResultToValue(value.get());
   return context.hasError() ? context.getStatus() : kKrExecStatusReturn;
 }
+
+[[gnu::always_inline]] inline bool KrReturnStatement::findHeldNumber(KrExecContext &context, double &r_number) {
+  return m_value->findHeldNumber(context, r_number);
+}

@@ -88,6 +88,47 @@ TEST_F(HandlerCallsPathTest, ArgumentsParametersAndResultsAreTheWalksOwn) {
   }
 }
 
+// What scripts read in the result, after g has left "stale" in it: inside a
+// handler before and after its first if, after a handler, a return, a
+// command that sets it, an error, a pass and a send.
+TEST_F(HandlerCallsPathTest, EveryReaderOfTheResultSeesWhatTheLastWriterLeft) {
+  struct Case {
+    const char *what;
+    const char *body;
+    const char *handlers;
+    const char *noted;
+  };
+  const char kStale[] = "function g\n  return \"stale\"\nend g\n";
+  const Case kCases[] = {
+      {"a function's body before its first return", "  note c(0 + 5)",
+       "function c n\n  if n < 2 then return n\n  return \"[\" & the result & \"]\"\nend c\n", "[] []"},
+      {"an if's part before its return", "  note c(0 + 1)",
+       "function c n\n  if n < 2 then return \"[\" & the result & \"]\"\n  return n\nend c\n", "[] []"},
+      {"an if's part with no return", "  note c(0 + 1)",
+       "function c n\n  if n < 2 then note \"[\" & the result & \"]\"\n  return n\nend c\n", "[] 1 [] 1"},
+      {"a function that ends without a return", "  get c(0 + 5)\n  note \"[\" & the result & \"]\"",
+       "function c n\n  if n < 2 then return n\nend c\n", "[] []"},
+      {"a command's returned number", "  c 0 + 1\n  note the result",
+       "on c n\n  if n < 2 then return n\n  return 0\nend c\n", "1 1"},
+      {"a command's body that ends", "  c 0 + 5\n  note \"[\" & the result & \"]\"",
+       "on c n\n  if n < 2 then return n\nend c\n", "[] []"},
+      {"a command that sets it", "  c 0 + 5\n  note the result",
+       "on c n\n  if n < 2 then return n\n  put \"soon\" into d\n  convert d to seconds\nend c\n",
+       "invalid date invalid date"},
+      {"a caught error", "  try\n    c 0 + 5\n  catch e\n  end try\n  note \"[\" & the result & \"]\"",
+       "on c n\n  if n < 2 then return n\n  put 1e308 * 10 into x\nend c\n", "[] []"},
+      {"a pass", "  c 0 + 5\n  note \"[\" & the result & \"]\"", "on c n\n  if n < 2 then return n\n  pass c\nend c\n",
+       "[g5] [g5]"},
+      {"a send", "  send \"c 0 + 1\" to me\n  note the result", "on c n\n  if n < 2 then return n\nend c\n", "1 1"},
+  };
+  // Where a pass of c goes.
+  setScript(group, "on c n\n  return \"g\" & n\nend c\n");
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(heard("  get g()\n" + std::string(c.body), std::string(kStale) + c.handlers), c.noted);
+  }
+}
+
 TEST_F(HandlerCallsPathTest, ARedefinedHandlerIsCalledAtTheNextCall) {
   const char *body = "  note f()";
   EXPECT_EQ(heard(body, "function f\n  return \"first\"\nend f\n"), "first first");

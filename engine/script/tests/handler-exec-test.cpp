@@ -219,6 +219,40 @@ TEST_F(HandlerExecTest, ARecursiveHandlerKeepsEachActivationsVariables) {
   EXPECT_EQ(value("f", {"3"}), "3,2,1,0,");
 }
 
+// What a handler leaves in the result, whatever the result held before the
+// call: the number or text a return gave, or empty when the body ends, stops
+// or fails without one, whichever way its first if went. The caller reads
+// the result of its call of c after g has set it.
+TEST_F(HandlerExecTest, AHandlerLeavesTheResultItsReturnSetOrEmpty) {
+  const char kCaller[] =
+      "function f a\n  put g() into x\n  try\n    put c(a) into r\n  catch e\n    put \"error\" into r\n"
+      "  end try\n  put g() into x\n  try\n    put \"[\" & c(0 + a) & \"]\" after r\n  catch e\n"
+      "    put \"[error]\" after r\n  end try\n  return r\nend f\n"
+      "function g\n  return \"stale\"\nend g\n";
+  struct ResultCase {
+    const char *script;  // defines the function c
+    const char *argument;
+    const char *value;  // both calls of c, by a text and then by a number
+  };
+  const ResultCase kResultCases[] = {
+      {"function c a\n  if a < 2 then return a\n  return a * 2\nend c", "1", "1[1]"},
+      {"function c a\n  if a < 2 then return a\n  return a * 2\nend c", "5", "10[10]"},
+      {"function c a\n  if a < 2 then return a\nend c", "5", "[]"},
+      {"function c a\n  if a < 2 then return a\n  if a < 3 then return a & \"!\"\nend c", "2", "2![2!]"},
+      {"function c a\n  if a < 2 then put a into x\nend c", "1", "[]"},
+      {"function c a\n  if a < 2 then return a + 0.5 else return \"b\"\nend c", "1", "1.5[1.5]"},
+      {"function c a\n  if a < 2 then exit c\n  return a\nend c", "1", "[]"},
+      {"function c a\n  if a > 2 then return a\n  put 1e308 * 10 into x\nend c", "1", "error[error]"},
+      {"function c a\n  if a < 2 then return a\n  return b\nend c", "7", "b[b]"},
+  };
+  for (const ResultCase &test : kResultCases) {
+    SCOPED_TRACE(std::string(test.script) + " / " + test.argument);
+    KrExecErrors->clear();
+    ASSERT_TRUE(compile((std::string(kCaller) + test.script).c_str())) << parseErrors();
+    EXPECT_EQ(value("f", {test.argument}), test.value);
+  }
+}
+
 // Each depth of recursion keeps its records for the next activation at that
 // depth: none sees what an earlier one bound, whatever the count of its
 // arguments (more than the parameters, fewer, more than before), and a
