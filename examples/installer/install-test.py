@@ -14,7 +14,8 @@ leaves them as they were. It installs a payload that python3's zipfile made
 (spaces, composed and decomposed names, empty files and folders, stored
 members) and checks it against zipfile's reading, and checks that payloads
 whose members share their bytes (a bomb) or whose directory names were
-damaged are refused with nothing written. Then it breaks the
+damaged are refused with nothing written, and that an install failing on a
+path too long for Windows removes the folders it made. Then it breaks the
 packed project four ways (a wrong digest, a truncated capsule, a section of a
 kind no project has, bytes after the capsule) and checks that each run ends
 at start-up with the error text on standard error, a nonzero exit code and
@@ -382,6 +383,23 @@ def check_hostile_payloads(wine_run, program, packed, work):
             fail("the refused %s payload left %s" % (name, sorted(tree(folder)[0])), run)
 
 
+def check_long_path(wine_run, program, packed, work):
+    """A member whose path in the target passes the 260 characters Windows
+    allows, in a folder the install makes: wine writes no such file, and the
+    install that fails on it must leave the target as it was, that folder
+    too, not only say so."""
+    name = "deep/" + "x" * 240 + ".txt"
+    installer, target = with_payload(program, packed, os.path.join(work, "long-path"),
+                                     python_zip([("first.txt", b"first\n", zipfile.ZIP_DEFLATED),
+                                                 (name, b"long\n", zipfile.ZIP_DEFLATED)]))
+    run = run_installer(wine_run, installer, target)
+    if run.returncode == 0:
+        return
+    installed = tree(target)
+    if run.returncode != 4 or installed != (set(), set()):
+        fail("the failed install of a path too long left %s" % sorted(installed[0] | installed[1]), run)
+
+
 def main(pack, installer, wine_run, example, work, clicker):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -436,6 +454,7 @@ def main(pack, installer, wine_run, example, work, clicker):
     check_in_the_way(wine_run, program, work, clicker)
     check_python_payload(wine_run, program, packed, work)
     check_hostile_payloads(wine_run, program, packed, work)
+    check_long_path(wine_run, program, packed, work)
 
     with open(packed + ".exe.dat", "rb") as f:
         capsule = f.read()
