@@ -282,7 +282,8 @@ def python_zip(members):
 CAFE = "caf\u00e9.txt"
 # Names with spaces, nested folders, a name beyond ASCII in both its
 # composed and its decomposed form (two files to Windows), empty files
-# stored and deflated, an empty folder entry and a stored member.
+# stored and deflated, an empty folder entry, a stored member and a name
+# with backslashes between its folders, as some Windows tools write them.
 PYTHON_MEMBERS = [
     ("a folder/with spaces/a file.txt", b"spaced\n" * 300, zipfile.ZIP_DEFLATED),
     ("names/" + unicodedata.normalize("NFC", CAFE), b"composed\n", zipfile.ZIP_DEFLATED),
@@ -291,6 +292,7 @@ PYTHON_MEMBERS = [
     ("empty-deflated", b"", zipfile.ZIP_DEFLATED),
     ("nothing here/", b"", zipfile.ZIP_STORED),
     ("stored.bin", bytes(range(256)) * 64, zipfile.ZIP_STORED),
+    ("windows tool\\wrote\\backslashes.txt", b"between folders\n", zipfile.ZIP_DEFLATED),
 ]
 
 
@@ -356,6 +358,8 @@ def check_python_payload(wine_run, program, packed, work):
     files, folders = set(), set()
     with zipfile.ZipFile(io.BytesIO(payload)) as archive:
         for info in archive.infolist():
+            # As unzip does, a backslash is read as the separator it stands for.
+            info.filename = info.filename.replace("\\", "/")
             parts = info.filename.rstrip("/").split("/")
             folders.update("/".join(parts[:i]) for i in range(1, len(parts)))
             if info.is_dir():
