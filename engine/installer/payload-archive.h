@@ -31,6 +31,11 @@ enum KrPayloadError : uint32_t {
   kKrPayloadErrorUnsafeName = 19,
   // The chunk callback answered false.
   kKrPayloadErrorStopped = 20,
+  // Two members share bytes: one member's data written many times over (a
+  // bomb), or read under two names.
+  kKrPayloadErrorOverlap = 21,
+  // A member's local header names another file than its directory entry.
+  kKrPayloadErrorLocalName = 22,
 };
 
 struct KrPayloadEntry {

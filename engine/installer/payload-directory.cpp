@@ -3,6 +3,7 @@
 // written inside a folder, and indexing the names for the caseless lookup
 // that every member operation starts with.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/installer/payload-private.h"
 #include "foundation/memory.h"
@@ -62,7 +63,45 @@ bool FindEndRecord(const uint8_t *data, uint32_t size, uint32_t &r_offset, uint3
   return KrPayloadFail(kKrPayloadErrorNoEndRecord);
 }
 
-bool ReadEntry(KrPayloadArchive &archive, uint64_t &x_offset, uint32_t end_offset, uint32_t directory_offset) {
+// Where a member lies, from its local header to the end of its data.
+struct MemberSpan {
+  uint64_t start;
+  uint64_t end;
+};
+
+// The member's local header must name it as its directory entry does: a
+// reader going by the local headers would otherwise write the bytes this
+// one checked under a name it never saw. A header that is not there is left
+// for the extraction to report, and its span taken as the fixed part.
+bool ReadLocalSpan(const KrPayloadArchive &archive, const uint8_t *name, uint32_t name_length,
+                   const KrPayloadEntry &entry, MemberSpan &r_span) {
+  const uint64_t offset = entry.local_header_offset;
+  uint64_t header = kKrPayloadLocalSize;
+  if (offset + kKrPayloadLocalSize <= archive.size &&
+      KrPayloadReadU32(archive.data + offset) == kKrPayloadLocalSignature) {
+    uint32_t fields[kLocalFieldCount];
+    KrPayloadUnpack(archive.data + offset, kKrPayloadLocalLayout, fields);
+    if (fields[kLocalNameLength] != name_length || offset + kKrPayloadLocalSize + name_length > archive.size ||
+        std::memcmp(archive.data + offset + kKrPayloadLocalSize, name, name_length) != 0)
+      return KrPayloadFail(kKrPayloadErrorLocalName);
+    header += fields[kLocalNameLength] + fields[kLocalExtraLength];
+  }
+  r_span = {offset, offset + header + entry.compressed_size};
+  return true;
+}
+
+// Members that share bytes are how a payload of kilobytes writes terabytes:
+// every entry inflates the same deflate stream at its full ratio. No writer
+// puts two members in one place.
+bool MembersAreApart(MemberSpan *spans, uint32_t count) {
+  std::sort(spans, spans + count, [](const MemberSpan &a, const MemberSpan &b) { return a.start < b.start; });
+  for (uint32_t i = 1; i < count; ++i)
+    if (spans[i].start < spans[i - 1].end) return KrPayloadFail(kKrPayloadErrorOverlap);
+  return true;
+}
+
+bool ReadEntry(KrPayloadArchive &archive, uint64_t &x_offset, uint32_t end_offset, uint32_t directory_offset,
+               MemberSpan &r_span) {
   const uint8_t *data = archive.data;
   if (x_offset + kKrPayloadCentralSize > end_offset) return KrPayloadFail(kKrPayloadErrorEntryTruncated);
   if (KrPayloadReadU32(data + x_offset) != kKrPayloadCentralSignature)
@@ -96,7 +135,8 @@ bool ReadEntry(KrPayloadArchive &archive, uint64_t &x_offset, uint32_t end_offse
   x_offset = next;
   // A script that writes each listed member below its folder would follow
   // a climbing name out of it.
-  return KrPayloadMemberNameIsSafe(entry.name);
+  return KrPayloadMemberNameIsSafe(entry.name) &&
+         ReadLocalSpan(archive, name, fields[kCentralNameLength], entry, r_span);
 }
 
 bool SlotPrecedes(const KrPayloadIndexSlot &a, const KrPayloadIndexSlot &b) {
@@ -117,16 +157,23 @@ bool BuildIndex(KrPayloadArchive &archive) {
   return true;
 }
 
+struct MemberSpans {
+  MemberSpan *items = nullptr;
+  ~MemberSpans() { KrMemoryDeleteArray(items); }
+};
+
 bool ReadDirectory(KrPayloadArchive &archive) {
   if (archive.size == 0) return KrPayloadFail(kKrPayloadErrorEmpty);
   uint32_t end_offset;
   uint32_t end[kEndFieldCount];
   if (!FindEndRecord(archive.data, archive.size, end_offset, end)) return false;
   if (!KrMemoryNewArray(end[kEndTotalEntries], archive.entries)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
+  MemberSpans spans;
+  if (!KrMemoryNewArray(end[kEndTotalEntries], spans.items)) return KrPayloadFail(kKrPayloadErrorOutOfMemory);
   uint64_t offset = end[kEndDirectoryOffset];
   for (uint32_t i = 0; i < end[kEndDiskEntries]; ++i)
-    if (!ReadEntry(archive, offset, end_offset, end[kEndDirectoryOffset])) return false;
-  return BuildIndex(archive);
+    if (!ReadEntry(archive, offset, end_offset, end[kEndDirectoryOffset], spans.items[i])) return false;
+  return MembersAreApart(spans.items, archive.count) && BuildIndex(archive);
 }
 
 }  // namespace

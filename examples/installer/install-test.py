@@ -10,7 +10,12 @@ with its window, clicks the window's "Install" button with window-click and
 checks that it installs and ends by itself. It installs into folders that
 hold files already, a read-only one or a file where a folder goes, and
 checks that it fails, says why (on standard error with its window) and
-leaves them as they were. Then it breaks the
+leaves them as they were. It installs a payload that python3's zipfile made
+(spaces, composed and decomposed names, empty files and folders, stored
+members) and checks it against zipfile's reading, and checks that payloads
+whose members share their bytes (a bomb) or whose directory names were
+damaged are refused with nothing written, and that an install failing on a
+path too long for Windows removes the folders it made. Then it breaks the
 packed project four ways (a wrong digest, a truncated capsule, a section of a
 kind no project has, bytes after the capsule) and checks that each run ends
 at start-up with the error text on standard error, a nonzero exit code and
@@ -23,6 +28,7 @@ environment, as the wine tests have them.
 """
 import filecmp
 import importlib.util
+import io
 import os
 import re
 import shutil
@@ -30,6 +36,8 @@ import signal
 import struct
 import subprocess
 import sys
+import unicodedata
+import zipfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -261,6 +269,141 @@ def check_in_the_way(wine_run, program, work, clicker):
             os.chmod(os.path.join(target, path), 0o644)
 
 
+def python_zip(members):
+    """A payload that python3's zipfile made of (name, bytes, method) members,
+    a name ending in "/" a folder entry."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w") as archive:
+        for name, data, method in members:
+            archive.writestr(zipfile.ZipInfo(name), data, method)
+    return buffer.getvalue()
+
+
+CAFE = "caf\u00e9.txt"
+# Names with spaces, nested folders, a name beyond ASCII in both its
+# composed and its decomposed form (two files to Windows), empty files
+# stored and deflated, an empty folder entry, a stored member and a name
+# with backslashes between its folders, as some Windows tools write them.
+PYTHON_MEMBERS = [
+    ("a folder/with spaces/a file.txt", b"spaced\n" * 300, zipfile.ZIP_DEFLATED),
+    ("names/" + unicodedata.normalize("NFC", CAFE), b"composed\n", zipfile.ZIP_DEFLATED),
+    ("names/" + unicodedata.normalize("NFD", CAFE), b"decomposed\n", zipfile.ZIP_DEFLATED),
+    ("empty-stored", b"", zipfile.ZIP_STORED),
+    ("empty-deflated", b"", zipfile.ZIP_DEFLATED),
+    ("nothing here/", b"", zipfile.ZIP_STORED),
+    ("stored.bin", bytes(range(256)) * 64, zipfile.ZIP_STORED),
+    ("windows tool\\wrote\\backslashes.txt", b"between folders\n", zipfile.ZIP_DEFLATED),
+]
+
+
+def central_entries(data):
+    """(offset, name) of each central directory entry."""
+    end = data.rindex(b"PK\x05\x06")
+    count, _, offset = struct.unpack_from("<HII", data, end + 10)
+    entries = []
+    for _ in range(count):
+        n, m, k = struct.unpack_from("<HHH", data, offset + 28)
+        entries.append((offset, data[offset + 46:offset + 46 + n]))
+        offset += 46 + n + m + k
+    return entries
+
+
+def shared_member_bomb():
+    """Twenty entries that all name the data of one member of 8 MiB of
+    zeros, each under its own name: some 10 KiB that would write 160 MiB."""
+    data = python_zip([("zeros.bin", bytes(8 << 20), zipfile.ZIP_DEFLATED)])
+    (offset, name), = central_entries(data)
+    directory = data.rindex(b"PK\x05\x06")
+    (start,) = struct.unpack_from("<I", data, directory + 16)
+    entries = b""
+    for i in range(20):
+        entry = bytearray(data[offset:offset + 46])
+        struct.pack_into("<H", entry, 28, len(b"zeros00.bin"))
+        entries += bytes(entry) + b"zeros%02d.bin" % i
+    return data[:start] + entries + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 20, 20, len(entries), start, 0)
+
+
+def flipped_directory_name():
+    """A byte of a name in the central directory flipped, which no checksum
+    covers: the member would be written under a name of no one's choosing."""
+    data = bytearray(python_zip([("kept.txt", b"kept\n", zipfile.ZIP_DEFLATED),
+                                 ("settings.cfg", b"key=value\n", zipfile.ZIP_DEFLATED)]))
+    offset, name = central_entries(bytes(data))[1]
+    data[offset + 46 + 4] ^= 0xFF
+    return bytes(data)
+
+
+# Payloads the installer must refuse before writing anything.
+HOSTILE_PAYLOADS = [("shared-member-bomb", shared_member_bomb), ("flipped-directory-name", flipped_directory_name)]
+
+
+def with_payload(program, packed, folder, payload):
+    """The packed installer in a folder of its own, with that payload."""
+    os.makedirs(os.path.join(folder, "target"))
+    shutil.copy(program, os.path.join(folder, "installer.exe.so"))
+    shutil.copy(packed + ".exe.dat", os.path.join(folder, "installer.exe.dat"))
+    with open(os.path.join(folder, "installer.exe.payload"), "wb") as f:
+        f.write(payload)
+    return os.path.join(folder, "installer.exe.so"), os.path.join(folder, "target")
+
+
+def check_python_payload(wine_run, program, packed, work):
+    """Installs a payload of PYTHON_MEMBERS and checks it against zipfile's
+    own reading of it: every file byte for byte, every folder, nothing else."""
+    payload = python_zip(PYTHON_MEMBERS)
+    installer, target = with_payload(program, packed, os.path.join(work, "python-zip"), payload)
+    run = run_installer(wine_run, installer, target)
+    if run.returncode != 0:
+        fail("the installer did not install the payload python3's zipfile made", run)
+    files, folders = set(), set()
+    with zipfile.ZipFile(io.BytesIO(payload)) as archive:
+        for info in archive.infolist():
+            # As unzip does, a backslash is read as the separator it stands for.
+            info.filename = info.filename.replace("\\", "/")
+            parts = info.filename.rstrip("/").split("/")
+            folders.update("/".join(parts[:i]) for i in range(1, len(parts)))
+            if info.is_dir():
+                folders.add(info.filename.rstrip("/"))
+                continue
+            files.add(info.filename)
+            path = os.path.join(target, info.filename)
+            if not os.path.isfile(path) or open(path, "rb").read() != archive.read(info):
+                fail("%s is not what python3's zipfile reads in the payload" % ascii(info.filename), run)
+    installed, made = tree(target)
+    if installed != files or made != folders:
+        fail("installed %s in %s, not zipfile's %s in %s" % (
+            ascii(sorted(installed)), ascii(sorted(made)), ascii(sorted(files)), ascii(sorted(folders))), run)
+
+
+def check_hostile_payloads(wine_run, program, packed, work):
+    for name, make in HOSTILE_PAYLOADS:
+        folder = os.path.join(work, name)
+        installer, target = with_payload(program, packed, folder, make())
+        run = run_installer(wine_run, installer, target)
+        if run.returncode != 3 or b"could not open the payload" not in run.stdout:
+            fail("the %s payload was not refused with exit code 3" % name, run)
+        if os.listdir(target) or sorted(os.listdir(folder)) != sorted(
+                ["installer.exe.so", "installer.exe.dat", "installer.exe.payload", "target"]):
+            fail("the refused %s payload left %s" % (name, sorted(tree(folder)[0])), run)
+
+
+def check_long_path(wine_run, program, packed, work):
+    """A member whose path in the target passes the 260 characters Windows
+    allows, in a folder the install makes: wine writes no such file, and the
+    install that fails on it must leave the target as it was, that folder
+    too, not only say so."""
+    name = "deep/" + "x" * 240 + ".txt"
+    installer, target = with_payload(program, packed, os.path.join(work, "long-path"),
+                                     python_zip([("first.txt", b"first\n", zipfile.ZIP_DEFLATED),
+                                                 (name, b"long\n", zipfile.ZIP_DEFLATED)]))
+    run = run_installer(wine_run, installer, target)
+    if run.returncode == 0:
+        return
+    installed = tree(target)
+    if run.returncode != 4 or installed != (set(), set()):
+        fail("the failed install of a path too long left %s" % sorted(installed[0] | installed[1]), run)
+
+
 def main(pack, installer, wine_run, example, work, clicker):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -313,6 +456,9 @@ def main(pack, installer, wine_run, example, work, clicker):
                   printed=False)
 
     check_in_the_way(wine_run, program, work, clicker)
+    check_python_payload(wine_run, program, packed, work)
+    check_hostile_payloads(wine_run, program, packed, work)
+    check_long_path(wine_run, program, packed, work)
 
     with open(packed + ".exe.dat", "rb") as f:
         capsule = f.read()

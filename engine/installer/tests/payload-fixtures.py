@@ -189,6 +189,25 @@ def directory_without_end(data):
     del data[central_entries(data)[0]:]
 
 
+def local_name_differs(data):
+    data[local_offset(data, "stored.txt") + 30] ^= 0x20
+
+
+def entries_share_a_member(data):
+    """Every entry after the first names the first member's bytes, each
+    under its own name, as a bomb of overlapping members does."""
+    end, entries = central_entries(data)
+    first = struct.unpack_from("<I", data, entries[0] + 42)[0]
+    for offset in entries[1:]:
+        put(data, offset + 42, "<I", first)
+
+
+def data_over_next_member(data):
+    """The deflated member's data runs on over the member after it."""
+    put(data, central(data, "deflated.txt") + 20, "<I",
+        local_offset(data, "empty-stored") - member_data(data, "deflated.txt") + 1)
+
+
 # Corruptions that set one field of a member's central entry: the member,
 # the field's offset in the entry, its form and the value.
 CENTRAL_EDITS = {
@@ -217,7 +236,7 @@ def central_edit(member, offset, form, value):
 CORRUPTIONS = {function.__name__.replace("_", "-"): function for function in (
     more_entries_than_written, entry_signature, name_past_end_record, local_signature, data_past_end,
     stored_bytes, deflate_stream, end_record_zip64, overlong_comment, fake_end_record_after,
-    directory_without_end)}
+    directory_without_end, local_name_differs, entries_share_a_member, data_over_next_member)}
 CORRUPTIONS.update({mode: central_edit(*edit) for mode, edit in CENTRAL_EDITS.items()})
 
 

@@ -34,6 +34,9 @@ const Case kCases[] = {
     {"end-record-zip64", kKrPayloadErrorZip64},
     {"overlong-comment", kKrPayloadErrorNoEndRecord},
     {"directory-without-end", kKrPayloadErrorNoEndRecord},
+    {"local-name-differs", kKrPayloadErrorLocalName},
+    {"entries-share-a-member", kKrPayloadErrorLocalName},
+    {"data-over-next-member", kKrPayloadErrorOverlap},
     {"local-signature", 0, "stored.txt", kKrPayloadErrorLocalSignature, 0},
     {"data-past-end", 0, "chunks.bin", kKrPayloadErrorDataOverrun, 0},
     // Stored bytes are checked before they are delivered.
