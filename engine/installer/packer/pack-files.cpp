@@ -83,8 +83,8 @@ bool KrPackTemporary::close(unsigned mode, std::string &r_message) {
 bool KrPackTemporary::commit(std::string &r_message) {
   struct stat status;
   if (lstat(m_final_path.c_str(), &status) == 0) {
-    // A folder in the way would take the rename for a move into it, or
-    // refuse it only once other outputs were in place.
+    // A folder in the way is refused, not moved aside: it is no output of
+    // an earlier packing.
     if (S_ISDIR(status.st_mode)) errno = EISDIR;
     // The file there moves aside, to a name of its own beside it.
     std::string aside = m_final_path + ".XXXXXX";
