@@ -82,22 +82,34 @@ bool MapNamedFile(__KrString *path, PayloadBytes &r_bytes) {
 
 // The program's side file, the program's path followed by ".payload": a
 // program whose image carries no payload section (a Winelib build) has its
-// payload there.
-bool MapSideFile(PayloadBytes &r_bytes) {
+// payload there. The path is kept for the message when it cannot be read.
+bool MapSideFile(PayloadBytes &r_bytes, __KrString *&r_path) {
   if (KrEnginePath == nullptr || KrStringIsEmpty(KrEnginePath)) return false;
-  KrAutoValue<__KrString> path;
-  return KrStringFormat(path.out(), "%@.payload", KrEnginePath) &&
-         TakeMappedStream(KrFileOpen(*path, kKrSystemFileRead, true, true, 0), r_bytes);
+  return KrStringFormat(r_path, "%@.payload", KrEnginePath) &&
+         TakeMappedStream(KrFileOpen(r_path, kKrSystemFileRead, true, true, 0), r_bytes);
 }
 
 // The program's own ".payload" section (a length word counting itself,
 // then the archive), else, only when the image has no such section, the
-// side file.
-bool FindProgramPayload(PayloadBytes &r_bytes) {
+// side file, whose path is then given.
+bool FindProgramPayload(PayloadBytes &r_bytes, __KrString *&r_side_file) {
   uint32_t section_size = 0;
   const uint8_t *section = KrThePayloadSectionFinder(".payload", section_size);
-  if (section == nullptr) return MapSideFile(r_bytes);
+  if (section == nullptr) return MapSideFile(r_bytes, r_side_file);
   return KrPayloadSectionGetArchive(section, section_size, r_bytes.data, r_bytes.size);
+}
+
+// The message, followed by the side file it is about when there is one, so
+// that the user learns which file is missing or damaged and where it was
+// looked for.
+void SetResultNaming(KrExecContext &context, const char *message, __KrString *side_file) {
+  KrAutoValue<__KrString> named;
+  if (side_file == nullptr || !KrStringFormat(named.out(), "%s: %@", message, side_file)) {
+    KrErrorReset();
+    context.setTheResultToChars(message);
+    return;
+  }
+  context.setTheResultToValue(named.get());
 }
 
 bool AppendName(void *context, __KrString *name) { return KrListAppend(static_cast<__KrList *>(context), name); }
@@ -142,6 +154,7 @@ KrParseStatus KrPayloadOpenCommand::parse(KrScriptPoint &reader) {
 KrExecStatus KrPayloadOpenCommand::exec(KrExecContext &context) {
   if (KrThePayloadState.archive != nullptr) return kKrExecStatusNormal;
   PayloadBytes bytes;
+  KrAutoValue<__KrString> side_file;
   if (m_path != nullptr) {
     // No error of its own: a failed evaluation leaves only the expression's.
     KrExecValue evaluated = {};
@@ -151,14 +164,14 @@ KrExecStatus KrPayloadOpenCommand::exec(KrExecContext &context) {
       context.setTheResultToChars("could not load paylod from file");
       return context.getStatus();
     }
-  } else if (!FindProgramPayload(bytes)) {
-    context.setTheResultToChars("could not find payload");
+  } else if (!FindProgramPayload(bytes, side_file.out())) {
+    SetResultNaming(context, "could not find payload", side_file.get());
     return context.getStatus();
   }
   KrPayloadArchive *archive;
   if (!KrPayloadArchiveOpen(bytes.data, bytes.size, archive)) {
     bytes.release();
-    context.setTheResultToChars("could not open payload");
+    SetResultNaming(context, "could not open payload", side_file.get());
     return context.getStatus();
   }
   KrThePayloadState = {archive, bytes.mapping, bytes.stream, 0, false, {}};

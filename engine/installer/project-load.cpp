@@ -3,7 +3,8 @@
 // holds the compressed bytes that follow it or, when negative, sends the
 // reader to the side file named by the program's path and ".dat". A program
 // whose image carries no such section (a Winelib build's image has none)
-// reads the side file whole. The capsule's sections load the stacks as they
+// reads the side file whole; a side file missing or damaged is named in
+// the report. The capsule's sections load the stacks as they
 // arrive; once they are in, the main stack becomes the default stack, hears
 // "startUp" unless the start-up script failed, and opens unless a script
 // asked to quit, either failed or its own script does not compile.
@@ -80,6 +81,34 @@ bool Corrupted() {
   return false;
 }
 
+// Whether the capsule is the side file's rather than the section's.
+bool ReadsSideFile(const uint8_t *section, uint32_t size) {
+  return section == nullptr || (size >= 4 && (section[3] & 0x80) != 0);
+}
+
+// The result's text followed by the file it is about, so that the report
+// says where the project was looked for: a reason, or "unknown reason"
+// when the reader left none.
+void NameFile(const char *format, __KrString *file) {
+  if (Krresult == nullptr) return;
+  KrAutoValue<> reason;
+  if (!Krresult->copyValue(reason.out())) KrErrorReset();
+  __KrString *text = KrSTR("unknown reason");
+  if (reason.get() != nullptr && KrValueGetTypeCode(reason.get()) == kKrValueTypeCodeString &&
+      !KrStringIsEmpty(static_cast<__KrString *>(reason.get())))
+    text = static_cast<__KrString *>(reason.get());
+  KrAutoValue<__KrString> named;
+  if (!KrStringFormat(named.out(), format, text, file) || !Krresult->setValue(named.get())) KrErrorReset();
+}
+
+// A side file that cannot be read: the program cannot have been installed
+// whole.
+bool SideFileMissing(__KrString *side_file) {
+  SetResult("installer corrupted");
+  NameFile("%@: cannot open %@", side_file);
+  return false;
+}
+
 // Reads the capsule and starts the project it holds. Nothing loaded is
 // undone on failure: start-up ends with the error report anyway.
 int32_t LoadCapsule(KrDispatch *dispatcher, const uint8_t *section, uint32_t size, __KrString *side_file) {
@@ -93,12 +122,14 @@ int32_t LoadCapsule(KrDispatch *dispatcher, const uint8_t *section, uint32_t siz
   }
   const bool processed = KrCapsuleProcess(capsule);
   KrCapsuleDestroy(capsule);
-  if (!processed) return 2;
   // Without a main stack there is nothing to start, to make the default
   // stack or to open.
-  KrStack *main_stack = state.main_stack.getObject();
+  KrStack *main_stack = processed ? state.main_stack.getObject() : nullptr;
+  if (processed && main_stack == nullptr) SetResult("failed to read project stack");
   if (main_stack == nullptr) {
-    SetResult("failed to read project stack");
+    // A damaged side file is named; the program's own section is the
+    // program the user ran.
+    if (ReadsSideFile(section, size)) NameFile("%@ in %@", side_file);
     return 2;
   }
   KrStaticDefaultStack.setObject(main_stack);
@@ -153,12 +184,12 @@ int32_t KrProjectLoad(KrDispatch *dispatcher) {
 bool KrProjectQueueCapsule(KrCapsule *capsule, const uint8_t *section, uint32_t size, __KrString *side_file) {
   // A build whose image carries no section keeps the capsule beside the
   // program; when that is missing too there is no project at all.
-  if (section == nullptr) return KrCapsuleFillFromFile(capsule, side_file, 0, true) || Corrupted();
+  if (ReadsSideFile(section, size))
+    return KrCapsuleFillFromFile(capsule, side_file, 0, true) || SideFileMissing(side_file);
   const uint32_t length = size >= 4 ? uint32_t(section[0]) | uint32_t(section[1]) << 8 |
                                           uint32_t(section[2]) << 16 | uint32_t(section[3]) << 24
                                     : 0;
   if (length < kMinimumCarrierLength) return Corrupted();
-  if (static_cast<int32_t>(length) < 0) return KrCapsuleFillFromFile(capsule, side_file, 0, true);
   // A word claiming more than the section holds would send the reader past
   // its end.
   if (length > size) return Corrupted();

@@ -45,8 +45,8 @@ int32_t KrProjectLoad(KrDispatch *dispatcher);
 // image carries: the bytes after the length word of its ".project" section
 // (`section`, of `size` bytes, null when the image has none), or, when there
 // is no section or its word is negative, the whole side file. False when
-// there is none to queue, with "installer corrupted" in the result when the
-// section says so.
+// there is none to queue, with "installer corrupted" in the result, followed
+// by the side file's path when that cannot be opened.
 bool KrProjectQueueCapsule(KrCapsule *capsule, const uint8_t *section, uint32_t size, __KrString *side_file);
 
 // The section handler's state for one load.

@@ -185,7 +185,7 @@ bool KrObject::makeTemporaryScript(const char *format, __KrString *text, KrScrip
 KrExecStatus KrObject::executeStatements(__KrString *statements, KrParameter *parameters, bool discard_errors) {
   KrScriptHandlerList *list;
   KrErrorLock += 1;
-  const bool compiled = makeTemporaryScript(kStatementsScript, statements, list);
+  const bool compiled = makeTemporaryScript(kStatementsScript, statements, list, kStatementsOwnFirstLine);
   KrErrorLock -= 1;
   if (!compiled) {
     KrErrorReset();

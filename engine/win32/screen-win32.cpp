@@ -205,7 +205,7 @@ bool KrWin32Screen::close() {
   KrWin32LeaveTimerStop();
   // The tray icon lives on the hidden window and would outlast it.
   if (KrWin32TrayIconWindow() == m_hidden_window) KrWin32TrayIconRemove();
-  KrWin32StatusIconMenuDestroy(m_status_icon_menu);
+  KrWin32StatusIconMenuRelease(m_status_icon_menu);
   m_status_icon_menu = nullptr;
   closeBackdrop();
   if (m_task_bar_hidden) showTaskBar();

@@ -28,11 +28,12 @@ constexpr UINT kBalloonUserClick = WM_USER + 5;
 // no click of its own.
 bool s_double_click = false;
 
-// The menu the notification area shows now, and whether the script replaced
-// it meanwhile: the shown menu outlives its replacement until it closes, so
-// that the choice made in it is still read from it.
+// The menu the notification area shows now, and whether the screen let go
+// of it meanwhile (a script replaced it, or the screen closed): the shown
+// menu outlives that until its loop ends, so that the loop never runs on a
+// destroyed menu and the choice made in it is still read from it.
 HMENU s_shown_menu = nullptr;
-bool s_shown_menu_replaced = false;
+bool s_shown_menu_released = false;
 
 struct MenuItem {
   std::u16string label;
@@ -169,14 +170,14 @@ void ShowMenu(KrWin32Screen &screen) {
   SetForegroundWindow(hidden);
   PostMessageW(hidden, WM_NULL, 0, 0);
   s_shown_menu = menu;
-  s_shown_menu_replaced = false;
+  s_shown_menu_released = false;
   const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pointer.x, pointer.y,
                                           0, hidden, nullptr));
   s_shown_menu = nullptr;
   KrAutoValue<__KrString> path;
   const bool picked = chosen != 0 && KrWin32MenuItemPath(menu, chosen, path.out());
-  // A script that built another menu while this one showed left it to go now.
-  if (s_shown_menu_replaced) KrWin32StatusIconMenuDestroy(menu);
+  // A screen that let go of the menu while it showed left it to go now.
+  if (s_shown_menu_released) KrWin32StatusIconMenuDestroy(menu);
   if (!picked) return;
   if (KrObject *target = DefaultCard()) target->messageWithString(KrNameStatusIconMenuPick, path.get());
 }
@@ -230,6 +231,13 @@ void KrWin32StatusIconMenuDestroy(HMENU menu) {
   DestroyMenu(menu);
 }
 
+void KrWin32StatusIconMenuRelease(HMENU menu) {
+  if (menu != nullptr && menu == s_shown_menu)
+    s_shown_menu_released = true;
+  else
+    KrWin32StatusIconMenuDestroy(menu);
+}
+
 bool KrWin32MenuItemPath(HMENU menu, UINT id, __KrString *&r_path) {
   std::u16string path;
   if (menu == nullptr || !FindPath(menu, id, path)) return false;
@@ -239,10 +247,7 @@ bool KrWin32MenuItemPath(HMENU menu, UINT id, __KrString *&r_path) {
 void KrWin32Screen::configureStatusIcon(uint32_t icon_id, __KrString *menu, __KrString *tooltip) {
   HICON icon = nullptr;
   if (icon_id != 0 && !KrWin32IconFromImageId(icon_id, icon)) icon = nullptr;
-  if (m_status_icon_menu != nullptr && m_status_icon_menu == s_shown_menu)
-    s_shown_menu_replaced = true;
-  else
-    KrWin32StatusIconMenuDestroy(m_status_icon_menu);
+  KrWin32StatusIconMenuRelease(m_status_icon_menu);
   m_status_icon_menu = nullptr;
   if (icon == nullptr) {
     KrWin32TrayIconRemove();

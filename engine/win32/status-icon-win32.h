@@ -31,6 +31,9 @@ bool KrWin32IconFromImageId(uint32_t id, HICON &r_icon);
 HMENU KrWin32StatusIconMenuCreate(const char16_t *text, uint32_t length);
 // Destroys the menu with its submenus and their tags; null is allowed.
 void KrWin32StatusIconMenuDestroy(HMENU menu);
+// The screen lets go of its icon's menu: destroyed now, or, while it shows,
+// once its loop has ended.
+void KrWin32StatusIconMenuRelease(HMENU menu);
 // The tags from the top-level item down to the item with the id, joined by
 // vertical bars; false when the menu has no such item.
 bool KrWin32MenuItemPath(HMENU menu, UINT id, __KrString *&r_path);

@@ -119,12 +119,13 @@ def junk_after(capsule):
     return capsule + b"junk" * 25
 
 
-# Each broken capsule, and what start-up says about it.
+# Each broken capsule, and what start-up says about it, naming the file.
 BROKEN = [
-    ("wrong-digest", wrong_digest, r"^ERROR: Initialization Error: project checksum mismatch$"),
-    ("truncated", truncated, r"^ERROR: Initialization Error: \S.*$"),
-    ("unknown-section", unknown_section, r"^ERROR: Initialization Error: unrecognized section encountered$"),
-    ("junk-after", junk_after, r"^ERROR: Initialization Error: \S.*$"),
+    ("wrong-digest", wrong_digest, r"^ERROR: Initialization Error: project checksum mismatch in \S+\.exe\.dat$"),
+    ("truncated", truncated, r"^ERROR: Initialization Error: \S.* in \S+\.exe\.dat$"),
+    ("unknown-section", unknown_section,
+     r"^ERROR: Initialization Error: unrecognized section encountered in \S+\.exe\.dat$"),
+    ("junk-after", junk_after, r"^ERROR: Initialization Error: \S.* in \S+\.exe\.dat$"),
 ]
 
 LOCALE_VARIABLES = ("LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE")

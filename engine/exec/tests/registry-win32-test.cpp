@@ -17,6 +17,7 @@
 #include "engine/runtime/engine-globals.h"
 #include "engine/runtime/script-services.h"
 #include "engine/runtime/secure-mode.h"
+#include "engine/script/error-list.h"
 #include "engine/script/exec-errors.h"
 #include "engine/script/runtime-services.h"
 #include "foundation/proper-list.h"
@@ -50,13 +51,30 @@ class RegistryWin32Test : public KrWin32SystemTest {
     return made;
   }
   static std::string result() { return resultOr("<none>"); }
-  // reg.exe's output for a command line, and whether it succeeded.
+  // reg.exe's output for a command line, and whether it succeeded. Beside
+  // the other wine tests of a run, cmd.exe now and then fails to find reg.exe
+  // ("Can't recognize", exit code 9009) where it found it a moment before:
+  // that run says nothing of the registry and is made again.
   bool reg(const std::string &arguments, std::string *r_output = nullptr) {
+    constexpr int32_t kCommandNotFound = 9009;
     KrAutoValue<__KrData> output;
-    int32_t code = -1;
-    if (!KrTheSystem->shell(text("reg " + arguments), output.out(), code)) return false;
-    if (r_output != nullptr)
-      r_output->assign(reinterpret_cast<const char *>(KrDataGetBytePtr(output.get())), KrDataGetLength(output.get()));
+    int32_t code = kCommandNotFound;
+    for (int attempt = 0; attempt < 3 && code == kCommandNotFound; ++attempt) {
+      if (attempt > 0) Sleep(200);
+      output.reset();
+      KrTheSystem->setErrno(0);
+      if (!KrTheSystem->shell(text("reg " + arguments), output.out(), code)) {
+        KrAutoValue<__KrString> errors;
+        last_reg_ = "the shell failed, error " + std::to_string(KrTheSystem->getErrno());
+        if (KrExecErrors != nullptr && KrExecErrors->copyAsString(errors.out()))
+          last_reg_ += ": " + KrTestText(errors.get());
+        return false;
+      }
+    }
+    const std::string printed(reinterpret_cast<const char *>(KrDataGetBytePtr(output.get())),
+                              KrDataGetLength(output.get()));
+    if (r_output != nullptr) *r_output = printed;
+    last_reg_ = "exit code " + std::to_string(code) + ", printed \"" + printed + "\"";
     return code == 0;
   }
   // A value read back: its bytes (text as native characters) and type name.
@@ -80,6 +98,8 @@ class RegistryWin32Test : public KrWin32SystemTest {
   }
 
   std::deque<KrAutoValue<__KrString>> held_;
+  // What the last reg.exe run answered, for a failure's message.
+  std::string last_reg_;
 };
 
 TEST_F(RegistryWin32Test, ValuesStoredByRegReadBackByType) {
@@ -211,7 +231,7 @@ TEST_F(RegistryWin32Test, EveryTypeRegWritesReadsBackWithItsName) {
       {"/v empty /t REG_BINARY", "empty", "", ""},
   };
   for (const Case &row : cases) {
-    ASSERT_TRUE(reg("add " + key + " " + row.arguments + " /f")) << row.arguments;
+    ASSERT_TRUE(reg("add " + key + " " + row.arguments + " /f")) << row.arguments << ": " << last_reg_;
     std::string type;
     EXPECT_EQ(query("hkey_current_USER\\" + kKey + "\\types\\" + row.name, &type), row.value) << row.name;
     EXPECT_EQ(type, row.type) << row.name;

@@ -50,6 +50,7 @@ KrPackTemporary::KrPackTemporary(std::string final_path) : m_final_path(std::mov
 KrPackTemporary::~KrPackTemporary() {
   if (m_file != nullptr) std::fclose(m_file);
   if (!m_path.empty() && !m_committed) unlink(m_path.c_str());
+  if (!m_replaced_path.empty()) unlink(m_replaced_path.c_str());
 }
 
 bool KrPackTemporary::open(std::string &r_message) {
@@ -80,10 +81,52 @@ bool KrPackTemporary::close(unsigned mode, std::string &r_message) {
 }
 
 bool KrPackTemporary::commit(std::string &r_message) {
+  struct stat status;
+  if (lstat(m_final_path.c_str(), &status) == 0) {
+    // A folder in the way is refused, not moved aside: it is no output of
+    // an earlier packing.
+    if (S_ISDIR(status.st_mode)) errno = EISDIR;
+    // The file there moves aside, to a name of its own beside it.
+    std::string aside = m_final_path + ".XXXXXX";
+    const int descriptor = S_ISDIR(status.st_mode) ? -1 : mkstemp(aside.data());
+    if (descriptor < 0) {
+      r_message = "cannot write " + m_final_path + ": " + Reason();
+      return false;
+    }
+    ::close(descriptor);
+    if (std::rename(m_final_path.c_str(), aside.c_str()) != 0) {
+      r_message = "cannot write " + m_final_path + ": " + Reason();
+      unlink(aside.c_str());
+      return false;
+    }
+    m_replaced_path = aside;
+  }
   if (std::rename(m_path.c_str(), m_final_path.c_str()) != 0) {
     r_message = "cannot write " + m_final_path + ": " + Reason();
+    revert();
     return false;
   }
   m_committed = true;
+  return true;
+}
+
+void KrPackTemporary::revert() {
+  if (m_committed) {
+    unlink(m_final_path.c_str());
+    m_committed = false;
+    m_path.clear();
+  }
+  // A file that cannot be put back stays under its name aside rather than
+  // being lost.
+  if (!m_replaced_path.empty()) std::rename(m_replaced_path.c_str(), m_final_path.c_str());
+  m_replaced_path.clear();
+}
+
+bool KrPackCommitAll(const std::vector<std::unique_ptr<KrPackTemporary>> &outputs, std::string &r_message) {
+  for (size_t index = 0; index < outputs.size(); ++index) {
+    if (outputs[index]->commit(r_message)) continue;
+    while (index > 0) outputs[--index]->revert();
+    return false;
+  }
   return true;
 }

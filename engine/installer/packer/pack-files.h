@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@
 bool KrPackReadFile(const std::string &path, std::vector<uint8_t> &r_bytes, std::string &r_message);
 
 // A temporary file in the folder of `final_path`, removed when this goes
-// unless `commit` renamed it to that path.
+// unless `commit` renamed it to that path. A file the commit replaced is
+// kept aside until this goes, so that `revert` can put it back.
 class KrPackTemporary {
  public:
   explicit KrPackTemporary(std::string final_path);
@@ -25,12 +27,21 @@ class KrPackTemporary {
   const std::string &finalPath() const { return m_final_path; }
   // Flushes and closes the file and gives it the permission bits.
   bool close(unsigned mode, std::string &r_message);
-  // Renames the closed file to its final path.
+  // Renames the closed file to its final path; a folder there is refused.
   bool commit(std::string &r_message);
+  // Undoes a commit: the file it replaced, or none, is at the final path again.
+  void revert();
 
  private:
   std::string m_final_path;
   std::string m_path;
+  // Where the file that was at the final path waits while the commit may
+  // still be undone.
+  std::string m_replaced_path;
   std::FILE *m_file = nullptr;
   bool m_committed = false;
 };
+
+// Commits every output, or, when one cannot be, reverts those committed
+// before it, so that the outputs of an earlier packing stay together.
+bool KrPackCommitAll(const std::vector<std::unique_ptr<KrPackTemporary>> &outputs, std::string &r_message);

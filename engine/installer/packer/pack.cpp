@@ -57,12 +57,6 @@ bool NamesNoFile(const std::string &base) {
   return name.empty() || name == "." || name == "..";
 }
 
-bool CommitAll(std::vector<std::unique_ptr<KrPackTemporary>> &outputs, std::string &r_message) {
-  for (auto &output : outputs)
-    if (!output->commit(r_message)) return false;
-  return true;
-}
-
 }  // namespace
 
 namespace {
@@ -125,7 +119,7 @@ bool KrPack(const KrPackRequest &request, KrPackWarnings &x_warnings, std::strin
     }
     struct stat status;
     const unsigned mode = stat(request.program.c_str(), &status) == 0 ? status.st_mode & 0777 : kProgramMode;
-    return outputs[0]->close(mode, r_message) && CommitAll(outputs, r_message);
+    return outputs[0]->close(mode, r_message) && KrPackCommitAll(outputs, r_message);
   }
 
   if (program.size() < sizeof kElfMagic || std::memcmp(program.data(), kElfMagic, sizeof kElfMagic) != 0) {
@@ -139,5 +133,5 @@ bool KrPack(const KrPackRequest &request, KrPackWarnings &x_warnings, std::strin
                           r_message) ||
       !outputs[2]->close(kDataMode, r_message))
     return false;
-  return CommitAll(outputs, r_message);
+  return KrPackCommitAll(outputs, r_message);
 }

@@ -459,10 +459,12 @@ TEST_F(PayloadCommandsTest, OpenWithoutAPathReadsTheImageSectionThenTheSideFile)
   // With no section, the program's path followed by ".payload".
   s_section.clear();
   EXPECT_EQ(click(list), "[] beside.txt");
-  KrTestWriteFile(folder / "setup.exe.payload", KrTestBytes(40, 'n'));
-  EXPECT_EQ(click(list), "[could not open payload] payload not open");
-  std::filesystem::remove(folder / "setup.exe.payload");
-  EXPECT_EQ(click(list), "[could not find payload] payload not open");
+  // A side file that is missing or damaged is named.
+  const std::string side_file = folder / "setup.exe.payload";
+  KrTestWriteFile(side_file, KrTestBytes(40, 'n'));
+  EXPECT_EQ(click(list), "[could not open payload: " + side_file + "] payload not open");
+  std::filesystem::remove(side_file);
+  EXPECT_EQ(click(list), "[could not find payload: " + side_file + "] payload not open");
 }
 
 const char kProgress[] = "on payloadProgress pName, pDone, pTotal\n  note pName & \":\" & pDone & \":\" & pTotal\n"

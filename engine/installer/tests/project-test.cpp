@@ -309,7 +309,8 @@ TEST_F(ProjectTest, BrokenCapsulesSayWhatWasWrong) {
     SCOPED_TRACE(c.name);
     write("setup.exe.dat", capsule(c.sections, c.options));
     EXPECT_FALSE(open());
-    if (c.reason != nullptr) { EXPECT_EQ(result(), c.reason); }
+    // The report names the side file it read.
+    if (c.reason != nullptr) { EXPECT_EQ(result(), std::string(c.reason) + " in " + program + ".dat"); }
     EXPECT_EQ(log(), c.log);
     // Nothing loaded before the refusal is undone.
     EXPECT_EQ(mainStacks(), c.stacks);
@@ -335,13 +336,13 @@ TEST_F(ProjectTest, TheSectionsLengthWordSaysWhereTheCapsuleIs) {
     const char *reason;
   };
   const Case kCases[] = {
-      {"nothing anywhere", {}, false, "installer corrupted"},
+      {"nothing anywhere", {}, false, "installer corrupted: cannot open <side file>"},
       {"only the side file", {}, true, nullptr},
       {"in the section", carrier(uint32_t(bytes.size() + 4), bytes), false, nullptr},
       {"word of 16", carrier(16, bytes), true, "installer corrupted"},
       {"word past the section", carrier(uint32_t(bytes.size() + 64), bytes), true, "installer corrupted"},
       {"word sending to the side file", carrier(0x80000000, ""), true, nullptr},
-      {"word sending to no side file", carrier(0xFFFFFFFF, ""), false, "unknown reason"},
+      {"word sending to no side file", carrier(0xFFFFFFFF, ""), false, "installer corrupted: cannot open <side file>"},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +351,11 @@ TEST_F(ProjectTest, TheSectionsLengthWordSaysWhereTheCapsuleIs) {
     s_section = c.section;
     const bool loaded = open();
     EXPECT_EQ(loaded, c.reason == nullptr);
-    if (c.reason != nullptr) { EXPECT_EQ(result(), c.reason); }
+    if (c.reason != nullptr) {
+      std::string reason = c.reason;
+      if (reason.ends_with("<side file>")) reason.replace(reason.size() - 11, 11, program + ".dat");
+      EXPECT_EQ(result(), reason);
+    }
     if (loaded) { EXPECT_EQ(log(), "script;startUp;"); }
     close();
   }

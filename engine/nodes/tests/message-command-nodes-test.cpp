@@ -138,8 +138,10 @@ TEST_F(MessageCommandsTest, SendAndCallFailures) {
   const Case kCases[] = {
       {"  send \"hello\" to stack \"Nowhere\"", "532,2,3"},
       {"  send \"hello\" to stack \"Tools\" in (1 / 0) seconds", "530,2,3"},
-      // A send that fails in the receiver fails the sender.
-      {"  send \"noSuchCommand 1\" to stack \"Tools\"", "573,"},
+      // A send that fails in the receiver fails the sender; the receiver's
+      // lines are those of the text it runs, the sender's its script's.
+      {"  send \"noSuchCommand 1\" to stack \"Tools\"", "573,1,1,noSuchCommand"},
+      {"  send script \"note 1\" & return & return & \"  noSuchCommand\" to stack \"Tools\"", "573,3,3,noSuchCommand"},
   };
   for (const Case &test : kCases) {
     const std::string outcome = click(test.lines);

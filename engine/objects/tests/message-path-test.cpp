@@ -331,8 +331,8 @@ TEST_F(MessagePathTest, PendingMessagesNoHandlerTakesFailOnlyWhenAScriptSentThem
       {"a handler takes it and fails", "on selectedObjectChanged\n  nosuch\nend selectedObjectChanged\n", nullptr,
        "573,2,3,nosuch\n241,2,3,selectedObjectChanged\n353,0,0,button id 1004 of group id 1003 of card id 1002 of "
        "stack \"Main\""},
-      {"a script's send that nothing takes", nullptr, "nosuch", "573,2,1,nosuch\n241,2,1,message"},
-      {"a callback the script named that nothing takes", nullptr, "nosuch", "573,2,1,nosuch\n241,2,1,message", true},
+      {"a script's send that nothing takes", nullptr, "nosuch", "573,1,1,nosuch\n241,1,1,message"},
+      {"a callback the script named that nothing takes", nullptr, "nosuch", "573,1,1,nosuch\n241,1,1,message", true},
   };
   screen.pending = true;
   for (const Case &entry : kCases) {

@@ -105,6 +105,26 @@ TEST_F(ObjectScriptTest, StatementsRunInTheObjectAndFailQuietlyWhenTheyDoNotComp
   EXPECT_EQ(KrTarget.getObject(), card);
 }
 
+// A failure in statements is at their own line, as the author wrote them.
+TEST_F(ObjectScriptTest, StatementsFailAtTheirOwnLines) {
+  struct Case {
+    const char *statements;
+    const char *entry;
+  };
+  const Case kCases[] = {
+      {"nosuch", "573,1,1,nosuch\n"},
+      {"note 1\n\n  nosuch", "573,3,3,nosuch\n"},
+  };
+  for (const Case &row : kCases) {
+    SCOPED_TRACE(row.statements);
+    KrExecErrors->clear();
+    KrAutoValue<__KrString> statements(KrTestString(row.statements));
+    EXPECT_EQ(button->executeStatements(statements.get(), nullptr, false), kKrExecStatusError);
+    EXPECT_EQ(KrTestErrorListText(KrExecErrors).rfind(row.entry, 0), 0u) << KrTestErrorListText(KrExecErrors);
+  }
+  KrExecErrors->clear();
+}
+
 // Reports on standard error; the mode and the exit code go back as they were.
 class ObjectScriptReportTest : public ObjectScriptTest {
  protected:

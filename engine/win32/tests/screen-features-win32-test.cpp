@@ -557,6 +557,31 @@ TEST_F(ScreenFeaturesTest, AMenuReplacedWhileItShowsStillDeliversTheChoiceMadeIn
   win32_screen.configureStatusIcon(0, nullptr, nullptr);
 }
 
+HMENU s_menu_at_close = nullptr;
+bool s_menu_lived_through_close = false;
+
+// The screen closing while the icon's menu shows (a script's quit from a
+// timer, say) leaves that menu alive until its loop has ended, and then it
+// goes; a menu whose screen has gone delivers no choice.
+TEST_F(ScreenFeaturesTest, AMenuShowingWhenTheScreenClosesOutlivesTheCloseUntilItsLoopEnds) {
+  addImage(1004, 0xFF30A0C0);
+  KrAutoValue<__KrString> menu(KrTestString("Open|open\nQuit|quit"));
+  win32_screen.configureStatusIcon(1004, menu.get(), nullptr);
+  if (KrWin32TrayIconWindow() == nullptr) GTEST_SKIP() << "the shell has no notification area here";
+  s_rebuilt_screen = &win32_screen;
+  s_menu_at_close = win32_screen.getStatusIconMenu();
+  s_menu_lived_through_close = false;
+  const WORD kKeys[] = {VK_DOWN, VK_RETURN};
+  PressStatusIcon(win32_screen, kKeys, [] {
+    ASSERT_TRUE(s_rebuilt_screen->close());
+    s_menu_lived_through_close = IsMenu(s_menu_at_close) != 0;
+  });
+  EXPECT_TRUE(s_menu_lived_through_close);
+  EXPECT_FALSE(IsMenu(s_menu_at_close));
+  EXPECT_EQ(log(), "statusIconMenuOpening");
+  ASSERT_TRUE(win32_screen.open());
+}
+
 // The task bar is whichever window has its class: a stand-in here, hidden
 // and shown again, and shown again for a backdrop made while it is hidden,
 // which then covers the whole display.

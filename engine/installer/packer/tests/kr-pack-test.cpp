@@ -204,6 +204,74 @@ TEST(KrPackTest, AnUnreadableSubfolderIsNamed) {
   EXPECT_TRUE(KrTestListFolder(t.out.path()).empty());
 }
 
+// A packing that fails after its outputs were begun, or while it puts them
+// into place, leaves every output of an earlier packing as it was and no
+// temporary behind; one that succeeds replaces all three, read-only ones
+// too. It runs as nobody when the test runs as root, whom no permission
+// stops.
+TEST(KrPackTest, AFailingPackingLeavesTheEarlierOutputsAsTheyWere) {
+  struct Case {
+    const char *what;
+    std::function<void(PackSetting &)> spoil;
+    const char *message;  // none when the packing succeeds
+  };
+  const Case kCases[] = {
+      {"a folder where an output goes",
+       [](PackSetting &t) {
+         std::filesystem::remove(t.out / "setup.exe.payload");
+         KrTestWriteFiles(t.out.path(), {{"setup.exe.payload/kept", "mine"}});
+       },
+       "setup.exe.payload"},
+      {"a payload file that cannot be read",
+       [](PackSetting &t) { ASSERT_EQ(chmod((t.payload / "folder/b.txt").c_str(), 0), 0); }, "cannot read"},
+      {"an output folder that cannot be written",
+       [](PackSetting &t) { ASSERT_EQ(chmod(t.out.path().c_str(), 0555), 0); }, "cannot write"},
+      {"read-only earlier outputs",
+       [](PackSetting &t) {
+         for (const char *name : {"setup.exe.so", "setup.exe.dat", "setup.exe.payload"})
+           ASSERT_EQ(chmod((t.out / name).c_str(), 0444), 0);
+       },
+       nullptr},
+  };
+  const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  for (const Case &item : kCases) {
+    SCOPED_TRACE(item.what);
+    PackSetting t;
+    for (const std::string &folder : {t.project.path(), t.payload.path(), t.payload / "folder", t.scratch.path()})
+      ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(t.out.path().c_str(), 0777), 0);
+    const KrTestFiles earlier = {
+        {"setup.exe.so", "earlier program"}, {"setup.exe.dat", "earlier project"}, {"setup.exe.payload", "earlier"}};
+    KrTestWriteFiles(t.out.path(), earlier);
+    item.spoil(t);
+    const std::vector<std::string> before = KrTestListFolder(t.out.path());
+    std::string output;
+    const int code = KrTestRunCapturing(as_user + KR_PACK + " " + t.folders() + "'" + t.out / "setup" +
+                                            "' --winelib '" + t.scratch / "winelib.exe.so" + "'",
+                                        t.scratch / "output.txt", output);
+    chmod(t.out.path().c_str(), 0777);
+    chmod((t.payload / "folder/b.txt").c_str(), 0644);
+    EXPECT_EQ(KrTestListFolder(t.out.path()), before) << output;
+    if (item.message == nullptr) {
+      EXPECT_EQ(code, 0) << output;
+      EXPECT_EQ(KrTestReadFile(t.out / "setup.exe.so"), KrTestReadFile(t.scratch / "winelib.exe.so"));
+      EXPECT_TRUE(KrTestRun("unzip -tq '" + t.out / "setup.exe.payload" + "' > /dev/null"));
+      continue;
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(output.rfind("kr-pack: ", 0), 0u) << output;
+    EXPECT_NE(output.find(item.message), std::string::npos) << output;
+    for (const auto &[name, text] : earlier) {
+      if (std::filesystem::is_regular_file(t.out / name)) {
+        EXPECT_EQ(KrTestReadFile(t.out / name), KrTestBytesOf(text)) << name;
+      }
+    }
+    if (std::filesystem::is_directory(t.out / "setup.exe.payload")) {
+      EXPECT_EQ(KrTestListFolder(t.out / "setup.exe.payload"), std::vector<std::string>{"kept"});
+    }
+  }
+}
+
 TEST(KrPackTest, ProgramsOfTheWrongKindAndWrongCommandLinesAreRefused) {
   PackSetting t;
   struct Case {
