@@ -131,15 +131,14 @@ void KrFontForEachTextChunk(KrFont *font, __KrString *string, KrRange range, KrF
 }
 
 KrFontUnitMeasurer::KrFontUnitMeasurer(KrFont *font, KrGAffineTransform transform)
-    : m_descriptor(KrFontPlatformDescriptor(font)),
-      m_transform(transform),
+    : m_text(KrFontPlatformDescriptor(font), transform),
       m_has_font(KrFontGetPlatformFont(font) != nullptr) {}
 
 float KrFontUnitMeasurer::measure(const char16_t *units, uint32_t count, float *x_run) const {
   if (!m_has_font || count == 0) return 0;
   float width = 0;
   ForEachChunk(units, count, false, [&](const char16_t *chunk, uint32_t length) {
-    const float chunk_width = MeasureUnits(m_descriptor, chunk, length, m_transform);
+    const float chunk_width = m_text.measure(chunk, length);
     width += chunk_width;
     if (x_run != nullptr) *x_run += chunk_width;
     return true;
@@ -151,7 +150,7 @@ float KrFontUnitMeasurer::measureWord(const char16_t *units, uint32_t count, flo
   if (count >= kChunkUnits) return measure(units, count, x_run);
   if (!m_has_font || count == 0) return 0;
   float width = 0;
-  const float chunk_width = MeasureUnits(m_descriptor, units, count, m_transform);
+  const float chunk_width = m_text.measure(units, count);
   width += chunk_width;
   if (x_run != nullptr) *x_run += chunk_width;
   return width;

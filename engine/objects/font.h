@@ -144,8 +144,7 @@ class KrFontUnitMeasurer {
   float measureWord(const char16_t *units, uint32_t count, float *x_run) const;
 
  private:
-  KrGFont m_descriptor;
-  KrGAffineTransform m_transform;
+  KrGTextMeasurer m_text;
   bool m_has_font;
 };
 float KrFontMeasureTextFloat(KrFont *font, __KrString *string, KrGAffineTransform transform);
