@@ -148,9 +148,10 @@ uint64_t FontState(uint64_t handle, uint16_t size, const uint64_t (&linear)[2]) 
 
 // A text of 1 to kLongestCachedText bytes through the cache: its key is
 // the text's bytes and the tail, whose length is written here, hashed from
-// the font part's state.
-float MeasureCached(const void *text, uint32_t byte_length, const KrGFont &font, uint8_t *x_tail,
-                    uint64_t font_state) {
+// the font part's state. A miss measures through uncached().
+template <typename Uncached>
+[[gnu::always_inline]] inline float MeasureCached(const void *text, uint32_t byte_length, uint8_t *x_tail,
+                                                  uint64_t font_state, Uncached uncached) {
   std::memcpy(x_tail + offsetof(KeyTail, length), &byte_length, 4);
   const uint32_t hash =
       KrGCacheHashFinish(KrGCacheHashBytes(font_state, static_cast<const uint8_t *>(text), byte_length));
@@ -161,7 +162,7 @@ float MeasureCached(const void *text, uint32_t byte_length, const KrGFont &font,
     std::memcpy(&width, found, 4);
     return width;
   }
-  width = MeasureUncached(text, byte_length, font);
+  width = uncached();
   KrGCacheSetValue(s_cache, slot, hash, &width, 4);
   return width;
 }
@@ -181,8 +182,9 @@ float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byt
   if (byte_length > kLongestCachedText || s_cache == nullptr) return MeasureUncached(text, byte_length, font);
   KeyTail tail = MakeTail(byte_length, font, transform);
   const uint64_t linear[2] = {Linear(transform, 0), Linear(transform, 1)};
-  return MeasureCached(text, byte_length, font, reinterpret_cast<uint8_t *>(&tail),
-                       FontState(tail.handle, tail.size, linear));
+  return MeasureCached(text, byte_length, reinterpret_cast<uint8_t *>(&tail),
+                       FontState(tail.handle, tail.size, linear),
+                       [&] { return MeasureUncached(text, byte_length, font); });
 }
 
 KrGTextMeasurer::KrGTextMeasurer(const KrGFont &font, KrGAffineTransform transform) : m_font(font) {
@@ -196,7 +198,7 @@ KrGTextMeasurer::KrGTextMeasurer(const KrGFont &font, KrGAffineTransform transfo
 float KrGTextMeasurer::measure(const char16_t *units, uint32_t count) const {
   if (units == nullptr || count == 0) return 0;
   if (count > kLongestCachedText / 2 || s_cache == nullptr) return MeasureUnits(units, count, m_font);
-  return MeasureCached(units, count * 2, m_font, m_tail, m_font_state);
+  return MeasureCached(units, count * 2, m_tail, m_font_state, [&] { return MeasureUnits(units, count, m_font); });
 }
 
 bool KrGContextMeasurePlatformTextImageBounds(KrGContext *, const void *text, uint32_t byte_length,

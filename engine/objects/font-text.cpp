@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kChunkUnits = 64, kInlineUnits = 512;
+constexpr uint32_t kChunkUnits = kKrFontChunkUnits, kInlineUnits = 512;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -143,16 +143,6 @@ float KrFontUnitMeasurer::measure(const char16_t *units, uint32_t count, float *
     if (x_run != nullptr) *x_run += chunk_width;
     return true;
   });
-  return width;
-}
-
-float KrFontUnitMeasurer::measureWord(const char16_t *units, uint32_t count, float *x_run) const {
-  if (count >= kChunkUnits) return measure(units, count, x_run);
-  if (!m_has_font || count == 0) return 0;
-  float width = 0;
-  const float chunk_width = m_text.measure(units, count);
-  width += chunk_width;
-  if (x_run != nullptr) *x_run += chunk_width;
   return width;
 }
 
