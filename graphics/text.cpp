@@ -48,12 +48,17 @@ struct Units {
   }
 };
 
-float MeasureUncached(const void *text, uint32_t byte_length, const KrGFont &font) {
-  Units units(text, byte_length);
+float MeasureUnits(const char16_t *units, uint32_t count, const KrGFont &font) {
   float width = 0;
-  if (!units.made || Platform().measure == nullptr || !Platform().measure(units.units, units.count, font, width))
-    return 0;
+  if (Platform().measure == nullptr || !Platform().measure(units, count, font, width)) return 0;
   return width;
+}
+
+float MeasureUncached(const void *text, uint32_t byte_length, const KrGFont &font) {
+  if (reinterpret_cast<uintptr_t>(text) % alignof(char16_t) == 0)
+    return MeasureUnits(static_cast<const char16_t *>(text), byte_length / 2, font);
+  Units units(text, byte_length);
+  return units.made ? MeasureUnits(units.units, units.count, font) : 0;
 }
 
 struct __attribute__((packed)) KeyTail {
@@ -106,8 +111,23 @@ void KrGContextDrawPlatformText(KrGContext *context, const void *text, uint32_t 
 
 namespace {
 
-// The font's part of the key's hash, hashed once for a run of measurings
-// in one font: its handle, size and flags, and the transform's linear part.
+KeyTail MakeTail(uint32_t byte_length, const KrGFont &font, const KrGAffineTransform &transform) {
+  const uint16_t size =
+      uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) | (font.printer ? 0x8000 : 0));
+  return {byte_length, uint64_t(reinterpret_cast<uintptr_t>(font.handle)), size,
+          {transform.a, transform.b, transform.c, transform.d}};
+}
+
+// The font's part of the key's hash: its handle, size and flags, and the
+// transform's linear part. The fields are hashed as they are, not read back
+// from a tail just written, where each load would wait for the narrow
+// stores it spans.
+uint64_t HashFontPart(uint64_t handle, uint16_t size, const uint64_t (&linear)[2]) {
+  return KrGCacheHashWords(KrGCacheHashWords(0, handle, size), linear[0], linear[1]);
+}
+
+// The font part of the last measuring outside a measurer, kept for a run
+// of measurings in one font.
 struct FontPart {
   uint64_t handle = 0;
   uint16_t size = 0;
@@ -121,35 +141,38 @@ uint64_t FontState(uint64_t handle, uint16_t size, const uint64_t (&linear)[2]) 
   FontPart &part = s_font_part;
   if (!part.made || part.handle != handle || part.size != size || part.linear[0] != linear[0] ||
       part.linear[1] != linear[1]) {
-    part = {handle, size, {linear[0], linear[1]}, 0, true};
-    part.state = KrGCacheHashWords(KrGCacheHashWords(0, handle, size), linear[0], linear[1]);
+    part = {handle, size, {linear[0], linear[1]}, HashFontPart(handle, size, linear), true};
   }
   return part.state;
 }
 
-// The cache key of one measuring and its hash: the text's bytes hashed from
-// the font's part. The tail's fields are hashed as they are, not read back
-// from the tail just written, where each load would wait for the narrow
-// stores it spans.
-struct TextKey {
-  KeyTail tail;
-  uint32_t hash;
-
-  TextKey(const void *text, uint32_t byte_length, const KrGFont &font, const KrGAffineTransform &transform) {
-    const uint64_t handle = uint64_t(reinterpret_cast<uintptr_t>(font.handle));
-    const uint16_t size =
-        uint16_t((font.size & 0x3FFF) | (font.fixed_advance != 0 ? 0x4000 : 0) | (font.printer ? 0x8000 : 0));
-    tail = {byte_length, handle, size, {transform.a, transform.b, transform.c, transform.d}};
-    uint64_t linear[2];
-    std::memcpy(linear, &transform.a, sizeof linear);
-    hash = KrGCacheHashFinish(
-        KrGCacheHashBytes(FontState(handle, size, linear), static_cast<const uint8_t *>(text), byte_length));
+// A text of 1 to kLongestCachedText bytes through the cache: its key is
+// the text's bytes and the tail, whose length is written here, hashed from
+// the font part's state. A miss measures through uncached().
+template <typename Uncached>
+[[gnu::always_inline]] inline float MeasureCached(const void *text, uint32_t byte_length, uint8_t *x_tail,
+                                                  uint64_t font_state, Uncached uncached) {
+  std::memcpy(x_tail + offsetof(KeyTail, length), &byte_length, 4);
+  const uint32_t hash =
+      KrGCacheHashFinish(KrGCacheHashBytes(font_state, static_cast<const uint8_t *>(text), byte_length));
+  const KrGCacheKey key = {static_cast<const uint8_t *>(text), byte_length, x_tail, kKeyTail};
+  float width;
+  uint32_t slot;
+  if (const uint8_t *found = KrGCacheFetchOrPlace(s_cache, key, hash, slot)) {
+    std::memcpy(&width, found, 4);
+    return width;
   }
-  KrGCacheKey key(const void *text) const {
-    return {static_cast<const uint8_t *>(text), tail.length, reinterpret_cast<const uint8_t *>(&tail), kKeyTail};
-  }
-};
+  width = uncached();
+  KrGCacheSetValue(s_cache, slot, hash, &width, 4);
+  return width;
+}
 static_assert(offsetof(KrGAffineTransform, d) == offsetof(KrGAffineTransform, a) + 12);
+
+uint64_t Linear(const KrGAffineTransform &transform, int half) {
+  uint64_t word;
+  std::memcpy(&word, &transform.a + 2 * half, 8);
+  return word;
+}
 
 }  // namespace
 
@@ -157,16 +180,25 @@ float KrGContextMeasurePlatformText(KrGContext *, const void *text, uint32_t byt
                                     KrGAffineTransform transform) {
   if (text == nullptr || byte_length == 0) return 0;
   if (byte_length > kLongestCachedText || s_cache == nullptr) return MeasureUncached(text, byte_length, font);
-  const TextKey key(text, byte_length, font, transform);
-  float width;
-  uint32_t slot;
-  if (const uint8_t *found = KrGCacheFetchOrPlace(s_cache, key.key(text), key.hash, slot)) {
-    std::memcpy(&width, found, 4);
-    return width;
-  }
-  width = MeasureUncached(text, byte_length, font);
-  KrGCacheSetValue(s_cache, slot, key.hash, &width, 4);
-  return width;
+  KeyTail tail = MakeTail(byte_length, font, transform);
+  const uint64_t linear[2] = {Linear(transform, 0), Linear(transform, 1)};
+  return MeasureCached(text, byte_length, reinterpret_cast<uint8_t *>(&tail),
+                       FontState(tail.handle, tail.size, linear),
+                       [&] { return MeasureUncached(text, byte_length, font); });
+}
+
+KrGTextMeasurer::KrGTextMeasurer(const KrGFont &font, KrGAffineTransform transform) : m_font(font) {
+  const KeyTail tail = MakeTail(0, font, transform);
+  static_assert(sizeof m_tail == kKeyTail);
+  std::memcpy(m_tail, &tail, kKeyTail);
+  const uint64_t linear[2] = {Linear(transform, 0), Linear(transform, 1)};
+  m_font_state = HashFontPart(tail.handle, tail.size, linear);
+}
+
+float KrGTextMeasurer::measure(const char16_t *units, uint32_t count) const {
+  if (units == nullptr || count == 0) return 0;
+  if (count > kLongestCachedText / 2 || s_cache == nullptr) return MeasureUnits(units, count, m_font);
+  return MeasureCached(units, count * 2, m_tail, m_font_state, [&] { return MeasureUnits(units, count, m_font); });
 }
 
 bool KrGContextMeasurePlatformTextImageBounds(KrGContext *, const void *text, uint32_t byte_length,

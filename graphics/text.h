@@ -53,6 +53,22 @@ void KrGContextDrawPlatformText(KrGContext *context, const void *text, uint32_t 
 // context is not used.
 float KrGContextMeasurePlatformText(KrGContext *context, const void *text, uint32_t byte_length,
                                     const KrGFont &font, KrGAffineTransform transform);
+// KrGContextMeasurePlatformText for many texts of whole UTF-16 units in one
+// font through one transform, as layout measures a block's words: the font's
+// part of the cache key is made and hashed once, and each text is hashed,
+// looked up and on a miss measured and stored in one call.
+class KrGTextMeasurer {
+ public:
+  KrGTextMeasurer(const KrGFont &font, KrGAffineTransform transform);
+  float measure(const char16_t *units, uint32_t count) const;
+
+ private:
+  KrGFont m_font;
+  // The key's fields after the text: its byte length, written for each
+  // text, the font handle, its size and flags, the transform's linear part.
+  mutable uint8_t m_tail[30];
+  uint64_t m_font_state;
+};
 // The text's ink box relative to its baseline origin; false for a text that
 // lays out on more than one line.
 [[nodiscard]] bool KrGContextMeasurePlatformTextImageBounds(KrGContext *context, const void *text,

@@ -109,11 +109,6 @@ float KrBlock::measure(int32_t start, int32_t count) {
   return KrFontMeasureTextRange(m_font, text, KrRange{first, end - first}, getMeasuringTransform());
 }
 
-float KrBlock::measureUnits(const char16_t *units, uint32_t count, KrGAffineTransform transform,
-                           float *x_run) const {
-  return measureUnits(getMeasurer(transform), units, count, x_run);
-}
-
 KrFontUnitMeasurer KrBlock::getMeasurer(KrGAffineTransform transform) const { return {m_font, transform}; }
 
 float KrBlock::measureUnits(const KrFontUnitMeasurer &measurer, const char16_t *units, uint32_t count,

@@ -202,12 +202,10 @@ class KrBlock : public KrListNode {
   // and of the whole run, cached except when measured for a printer.
   float measure(int32_t start, int32_t count);
   // The same for units of the block's text the caller has read already,
-  // through the transform it took from getMeasuringTransform, adding each
-  // chunk's width to the run's width when one is given (KrFontMeasureUnits).
-  float measureUnits(const char16_t *units, uint32_t count, KrGAffineTransform transform,
-                     float *x_run = nullptr) const;
-  // The same through a measurer made for the block's font (getMeasurer), for
-  // a caller measuring the block piece by piece.
+  // through a measurer made for the block's font (getMeasurer) with the
+  // transform from getMeasuringTransform, adding each chunk's width to the
+  // run's width when one is given (KrFontMeasureUnits): a caller measures
+  // the block piece by piece.
   KrFontUnitMeasurer getMeasurer(KrGAffineTransform transform) const;
   float measureUnits(const KrFontUnitMeasurer &measurer, const char16_t *units, uint32_t count,
                      float *x_run = nullptr) const;

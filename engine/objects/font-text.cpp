@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kChunkUnits = 64, kInlineUnits = 512;
+constexpr uint32_t kChunkUnits = kKrFontChunkUnits, kInlineUnits = 512;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -131,29 +131,18 @@ void KrFontForEachTextChunk(KrFont *font, __KrString *string, KrRange range, KrF
 }
 
 KrFontUnitMeasurer::KrFontUnitMeasurer(KrFont *font, KrGAffineTransform transform)
-    : m_descriptor(KrFontPlatformDescriptor(font)),
-      m_transform(transform),
+    : m_text(KrFontPlatformDescriptor(font), transform),
       m_has_font(KrFontGetPlatformFont(font) != nullptr) {}
 
 float KrFontUnitMeasurer::measure(const char16_t *units, uint32_t count, float *x_run) const {
   if (!m_has_font || count == 0) return 0;
   float width = 0;
   ForEachChunk(units, count, false, [&](const char16_t *chunk, uint32_t length) {
-    const float chunk_width = MeasureUnits(m_descriptor, chunk, length, m_transform);
+    const float chunk_width = m_text.measure(chunk, length);
     width += chunk_width;
     if (x_run != nullptr) *x_run += chunk_width;
     return true;
   });
-  return width;
-}
-
-float KrFontUnitMeasurer::measureWord(const char16_t *units, uint32_t count, float *x_run) const {
-  if (count >= kChunkUnits) return measure(units, count, x_run);
-  if (!m_has_font || count == 0) return 0;
-  float width = 0;
-  const float chunk_width = MeasureUnits(m_descriptor, units, count, m_transform);
-  width += chunk_width;
-  if (x_run != nullptr) *x_run += chunk_width;
   return width;
 }
 

@@ -131,6 +131,8 @@ float KrFontMeasureTextRange(KrFont *font, __KrString *string, KrRange range, Kr
 // the width the run measures to, added up in the same order.
 float KrFontMeasureUnits(KrFont *font, const char16_t *units, uint32_t count, KrGAffineTransform transform,
                          float *x_run = nullptr);
+// The most units a chunk is cut at.
+constexpr uint32_t kKrFontChunkUnits = 64;
 // KrFontMeasureUnits for a caller measuring many runs in one font through
 // one transform, the font's description read once.
 class KrFontUnitMeasurer {
@@ -141,11 +143,16 @@ class KrFontUnitMeasurer {
   // and to end in a unit that is not white space, as a word laid out after
   // its space does: shorter than a chunk, they are one, measured without
   // looking for where to cut them.
-  float measureWord(const char16_t *units, uint32_t count, float *x_run) const;
+  float measureWord(const char16_t *units, uint32_t count, float *x_run) const {
+    if (count >= kKrFontChunkUnits) return measure(units, count, x_run);
+    if (!m_has_font) return 0;
+    const float width = m_text.measure(units, count);
+    if (x_run != nullptr) *x_run += width;
+    return width;
+  }
 
  private:
-  KrGFont m_descriptor;
-  KrGAffineTransform m_transform;
+  KrGTextMeasurer m_text;
   bool m_has_font;
 };
 float KrFontMeasureTextFloat(KrFont *font, __KrString *string, KrGAffineTransform transform);

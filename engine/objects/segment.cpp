@@ -6,6 +6,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,18 @@ class BlockUnits {
     m_kept_start = rest->getStart();
     m_kept_end = rest->getEnd();
   }
+  // The measurer of the block read, made by its fit, which the width of
+  // the block cut at the break measures through too.
+  const KrFontUnitMeasurer &measureWith(const KrBlock &block) {
+    m_measurer.emplace(block.getMeasurer(block.getMeasuringTransform()));
+    m_measured = &block;
+    return *m_measurer;
+  }
+  const KrFontUnitMeasurer &measurer(const KrBlock &block) const {
+    assert(m_measured == &block && m_measurer.has_value());
+    (void)block;
+    return *m_measurer;
+  }
   const char16_t *at(int32_t index) const { return m_units + (index - m_start); }
   // Whether the units read run over [start, end) of the paragraph's text.
   bool holds(int32_t start, int32_t end) const { return start >= m_start && end <= m_start + int32_t(m_count); }
@@ -137,6 +150,8 @@ class BlockUnits {
   int32_t m_start = 0;
   uint32_t m_count = 0;
   const char16_t *m_units = nullptr;
+  std::optional<KrFontUnitMeasurer> m_measurer;
+  const KrBlock *m_measured = nullptr;
 };
 
 // Cuts the block into pieces that end at break opportunities and takes
@@ -159,7 +174,7 @@ BlockFit FitBlock(KrBlock &block, float available, bool after_tab, BlockUnits &x
   const int32_t end = block.getEnd();
   x_units.read(block);
   const BlockUnits &units = x_units;
-  const KrFontUnitMeasurer measurer = block.getMeasurer(block.getMeasuringTransform());
+  const KrFontUnitMeasurer &measurer = x_units.measureWith(block);
   // The block's own width, from the chunks of its pieces: a piece ending
   // before a space ends where the block's chunk does (chunks run from one
   // space to the next), and then the pieces' chunks are the block's.
@@ -258,7 +273,7 @@ void SetCutWidth(KrBlock &block, const BlockFit &fit, const BlockUnits &units) {
   if (fit.taken_end < block.getStart() || fit.taken_end > end) return;
   assert(units.holds(fit.taken_end, end));
   float width = fit.taken_width;
-  block.measureUnits(units.at(fit.taken_end), uint32_t(end - fit.taken_end), block.getMeasuringTransform(), &width);
+  block.measureUnits(units.measurer(block), units.at(fit.taken_end), uint32_t(end - fit.taken_end), &width);
   block.setWidth(width);
 }
 

@@ -388,6 +388,33 @@ TEST_F(PlatformTextTest, WidthsAreMeasuredOncePerTextFontAndTransform) {
   EXPECT_EQ(s_measures, 11);
 }
 
+// A measurer keys its texts as the one-off measuring does, so each finds
+// what the other stored, in its own font and transform only.
+TEST_F(PlatformTextTest, AMeasurerSharesTheCacheWithOneOffMeasuring) {
+  const KrGFont font = {reinterpret_cast<void *>(0x1234), 12, 0, 0, 0, 0, 0};
+  const KrGTextMeasurer measurer(font, {1, 0, 0, 1, 3, 4});
+  const std::u16string abc = u"abc", word = u"word", longer(32768, u'x');
+  EXPECT_EQ(measurer.measure(abc.data(), 3), 36);
+  EXPECT_EQ(Measure(abc, font), 36);
+  EXPECT_EQ(measurer.measure(abc.data(), 3), 36);
+  EXPECT_EQ(s_measures, 1);
+  EXPECT_EQ(Measure(word, font), 48);
+  EXPECT_EQ(measurer.measure(word.data(), 4), 48);
+  EXPECT_EQ(s_measures, 2);
+  // Texts of one length apart and a prefix are keys of their own.
+  EXPECT_EQ(measurer.measure(abc.data(), 2), 24);
+  EXPECT_EQ(s_measures, 3);
+  const KrGTextMeasurer scaled(font, {2, 0, 0, 2, 0, 0});
+  const KrGTextMeasurer printer({font.handle, 12, 0, 0, 0, 0, 1}, {1, 0, 0, 1, 0, 0});
+  scaled.measure(abc.data(), 3);
+  printer.measure(abc.data(), 3);
+  EXPECT_EQ(s_measures, 5);
+  EXPECT_EQ(measurer.measure(abc.data(), 0), 0);
+  measurer.measure(longer.data(), uint32_t(longer.size()));
+  measurer.measure(longer.data(), uint32_t(longer.size()));
+  EXPECT_EQ(s_measures, 7);
+}
+
 TEST_F(PlatformTextTest, ImageBoundsAndAMissingPlatform) {
   KrGFont font = {nullptr, 12, 0, 0, 0, 0, 0};
   KrGRectangle bounds;
