@@ -134,18 +134,31 @@ constexpr LiftLines MakeLiftLines() {
   return lines;
 }
 constexpr LiftLines kLiftLines = MakeLiftLines();
+// Each table twice over, once for each 128-bit half that a byte shuffle
+// looks up in: one load a table, where broadcasting sixteen bytes takes two
+// instructions at every step.
+struct alignas(32) LiftRow {
+  std::array<uint8_t, 32> bytes{};
+};
+constexpr LiftRow Twice(const std::array<uint8_t, 16> &table) {
+  LiftRow row;
+  for (size_t i = 0; i < 32; ++i) row.bytes[i] = table[i % 16];
+  return row;
+}
+constinit const LiftRow kLiftBases = Twice(kLiftLines.bases), kLiftSlopes = Twice(kLiftLines.slopes),
+                        kLiftOffsets = Twice(kLiftLines.offsets);
 // The bytes of `table` at each lane's index, a row in the low byte: the
 // high byte, 0, looks up the first entry.
-inline Lanes LookUpRow(const std::array<uint8_t, 16> &table, Lanes index) {
-  const __m256i both = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.data())));
-  return (Lanes)_mm256_shuffle_epi8(both, (__m256i)index);
+inline Lanes LookUpRow(const LiftRow &table, Lanes index) {
+  return (Lanes)_mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i *>(table.bytes.data())),
+                                    (__m256i)index);
 }
 // The slopes' high bytes are the first row's slope, not 0: a product of
 // bytes pairs them with the high bytes of l, which are 0.
 inline Lanes SoftLightLift(Lanes d) {
   const Lanes row = d >> 4;
-  const Lanes slope_l = (Lanes)_mm256_maddubs_epi16((__m256i)LookUpRow(kLiftLines.slopes, row), (__m256i)(d & (Lanes)ConstantWords<0x000F000Fu>()));
-  return LookUpRow(kLiftLines.bases, row) + ((slope_l + LookUpRow(kLiftLines.offsets, row)) >> 6) - d;
+  const Lanes slope_l = (Lanes)_mm256_maddubs_epi16((__m256i)LookUpRow(kLiftSlopes, row), (__m256i)(d & (Lanes)ConstantWords<0x000F000Fu>()));
+  return LookUpRow(kLiftBases, row) + ((slope_l + LookUpRow(kLiftOffsets, row)) >> 6) - d;
 }
 
 // The colour bytes of two registers of pixels in three registers of lanes,
