@@ -1,5 +1,6 @@
 // The combiner of every ink in AVX2's 256-bit lanes, eight pixels a step,
-// for processors that have it (ink-combiner.cpp asks before it calls these).
+// for processors that have it and FMA (ink-combiner.cpp asks before it calls
+// these).
 // Every function here is compiled for AVX2 and has internal linkage, so that
 // none can stand in for code that must run on any x86-64 processor.
 #include <immintrin.h>
@@ -12,9 +13,9 @@
 #include "engine/render/ink-combiners.h"
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 #endif
 
 namespace {
@@ -65,6 +66,12 @@ inline Words Narrow(Lanes low, Lanes high) { return _mm256_packus_epi16((__m256i
 inline Floats LowFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16((__m256i)x, _mm256_setzero_si256())); }
 inline Floats HighFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16((__m256i)x, _mm256_setzero_si256())); }
 inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(a), _mm256_cvttps_epi32(b)); }
+// a truncated, and the whole 32-bit lanes of b, packed as Truncate packs.
+inline Lanes TruncateBeside(Floats a, Words b) { return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(a), b); }
+// a b + c, rounded once.
+inline Floats MultiplyAdd(Floats a, Floats b, Floats c) { return _mm256_fmadd_ps(a, b, c); }
+template <uint32_t kBits>
+inline Floats ConstantFloats() { return _mm256_castsi256_ps(ConstantWords<kBits>()); }
 inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
 // The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>

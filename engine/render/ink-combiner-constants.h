@@ -12,7 +12,7 @@
 #include <cstdint>
 
 // Each row repeats one of these words.
-inline constexpr std::array<uint32_t, 10> kKrInkConstantWords = {
+inline constexpr std::array<uint32_t, 14> kKrInkConstantWords = {
     0x00800080u,  // 128 in each 16-bit lane: Div255's rounding
     0x01010101u,  // 257: Div255's multiplier
     0x00FF00FFu,  // 255, and the low byte of each lane
@@ -23,6 +23,10 @@ inline constexpr std::array<uint32_t, 10> kKrInkConstantWords = {
     0x000000FFu,  // its blue byte
     0x0000FF00u,  // its green byte
     0x00FF0000u,  // its red byte
+    0xFFFFFF01u,  // -255 in each 32-bit lane
+    0xC37F0000u,  // -255 as a float
+    0xBEFF8000u,  // -(0.5 - 2^-10) as a float
+    0xBF004000u,  // -(0.5 + 2^-10) as a float
 };
 
 struct alignas(32) KrInkConstantRow {

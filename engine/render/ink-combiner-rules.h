@@ -13,6 +13,8 @@
 //   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; the float
 //   helpers LowFloats, HighFloats, Truncate, Reciprocal and SquareRootOf,
 //   ChannelFloats, from a byte of each pixel to a float, NegateSaturate,
+//   MultiplyAdd, ConstantFloats, TruncateBeside, floats truncated beside
+//   whole 32-bit lanes,
 //   and Interleave, from runs of blue, green, red and alpha bytes to pixels;
 //   kLooksUpOpaqueSoftLight, and where it is true LookUpOpaqueSoftLight, the
 //   colours of soft light between two registers of opaque pixels, else
@@ -91,17 +93,18 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
   return DivideSmall(n, d, rest);
 }
 
-// Minus n / m rounded to the nearest whole number, halves down (kHalfUp
-// false) or up, from -n (n >= 0) and m >= 0, by a float division: n and m
-// are exact as floats and a quotient below 256 is correctly rounded, within
-// 2^-16 of n / m. A fraction j / m other than a half lies at least 1/(2m) >=
+// Minus 255 n / m rounded to the nearest whole number, halves down (kHalfUp
+// false) or up, from n >= 0 and m >= 0, by a float division: n and m are
+// exact as floats, n / m is correctly rounded, and 255 times it less the
+// half (MultiplyAdd, one rounding or two) stays within 2^-14 of 255 n / m
+// below 256. A fraction j / m other than a half lies at least 1/(2m) >=
 // 1/510 from one, so subtracting a half less (or more) 2^-10 and truncating
 // takes it the right way, and a half the way asked. Large quotients, 1/0 and
 // 0/0 (not a number) are left to ByChannel's saturation.
 template <bool kHalfUp>
 inline Floats NegatedDivideRounded(Floats n, Floats m) {
-  const float half = kHalfUp ? 0.5f + 1.0f / 1024 : 0.5f - 1.0f / 1024;
-  return n / m - half;
+  constexpr uint32_t kMinusHalf = kHalfUp ? 0xBF004000u : 0xBEFF8000u;  // -(0.5 + 2^-10), -(0.5 - 2^-10)
+  return MultiplyAdd(n / m, ConstantFloats<0xC37F0000u>(), ConstantFloats<kMinusHalf>());  // -255
 }
 
 // floor(sqrt(n)): the float square root is correctly rounded, and that of
@@ -175,7 +178,7 @@ inline Words ByChannel(Words a, Words b) {
   const Lanes blue_green = Truncate(Rule::Channel(ChannelFloats<0>(a), ChannelFloats<0>(b)),
                                     Rule::Channel(ChannelFloats<8>(a), ChannelFloats<8>(b)));
   const Lanes red_alpha =
-      Truncate(Rule::Channel(ChannelFloats<16>(a), ChannelFloats<16>(b)), Floats{} - 255.0f);
+      TruncateBeside(Rule::Channel(ChannelFloats<16>(a), ChannelFloats<16>(b)), ConstantWords<0xFFFFFF01u>());  // -255
   return Interleave(Narrow(NegateSaturate(blue_green), NegateSaturate(red_alpha)));
 }
 
@@ -463,7 +466,7 @@ struct ModeDodge {
   // Sa = Da = 255: 255 Dc / (255 - Sc) rounded half down below the line Sc +
   // Dc = 255, where it is below 255, and 255 from the line on, where it is
   // at least 255 or 1/0. The divisors 255 - Sc come from one exclusive or.
-  static Floats Channel(Floats m, Floats d) { return NegatedDivideRounded<false>(-255.0f * d, m); }
+  static Floats Channel(Floats m, Floats d) { return NegatedDivideRounded<false>(d, m); }
   static Words Opaque(Words s, Words d) { return ByChannel<ModeDodge>(Xor(s, ColourBytes()), d); }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
@@ -477,7 +480,7 @@ struct ModeBurn {
   // 255) / Sc rounded half down, which is 255 less 255 (255 - Dc) / Sc
   // rounded half up; that quotient is at least 255 up to the line, and 1/0
   // or 0/0 where Sc = 0.
-  static Floats Channel(Floats s, Floats rest) { return NegatedDivideRounded<true>(-255.0f * rest, s); }
+  static Floats Channel(Floats s, Floats rest) { return NegatedDivideRounded<true>(rest, s); }
   static Words Opaque(Words s, Words d) {
     return Xor(ByChannel<ModeBurn>(s, Xor(d, ColourBytes())), ColourBytes());
   }
