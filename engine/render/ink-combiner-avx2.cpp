@@ -198,6 +198,9 @@ inline Words Or(Words a, Words b) { return _mm256_or_si256(a, b); }
 inline Words Xor(Words a, Words b) { return _mm256_xor_si256(a, b); }
 inline Words EqualWords(Words a, Words b) { return _mm256_cmpeq_epi32(a, b); }
 inline bool All(Words mask) { return _mm256_movemask_epi8(mask) == -1; }
+// One test of the alpha bytes each, where a comparison takes three steps.
+inline bool AllOpaque(Words p) { return _mm256_testc_si256(p, ConstantWords<0xFF000000u>()); }
+inline bool AllClear(Words p) { return _mm256_testz_si256(p, ConstantWords<0xFF000000u>()); }
 inline Words AverageUp(Words a, Words b) { return _mm256_avg_epu8(a, b); }
 inline Words AddBytes(Words a, Words b) { return _mm256_add_epi8(a, b); }
 inline Words AddSaturate(Words a, Words b) { return _mm256_adds_epu8(a, b); }

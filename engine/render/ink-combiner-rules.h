@@ -22,7 +22,8 @@
 //   SplitColours and JoinColours, the colour bytes of two registers of
 //   pixels as three registers of lanes (ColourLanes) and back;
 //   and the word helpers Zero, Ones, Broadcast, ConstantWords, And, AndNot,
-//   Or, Xor, EqualWords, All, the byte-wise AverageUp, AddBytes,
+//   Or, Xor, EqualWords, All, AllOpaque and AllClear, whether every alpha
+//   byte of a register is 255 or 0, the byte-wise AverageUp, AddBytes,
 //   AddSaturate, SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load
 //   and Store.
 //
@@ -366,15 +367,16 @@ struct Separable {
   // them and the registers with empty words.
   template <bool kFull>
   static Words Four(Words s, Words d, Lanes opacity) {
-    const Words opaque_s = OpaqueWords(s), opaque_d = kOpaque ? Ones() : OpaqueWords(d);
-    const bool opaque = All(And(opaque_s, opaque_d));
+    // An alpha byte of 255 in the AND of the words is one in each of them.
+    const bool opaque = AllOpaque(kOpaque ? s : And(s, d));
     Words empty_s = Zero(), empty_d = Zero();
     if (!opaque) {
-      if (All(ClearWords(s))) {
+      if (AllClear(s)) {
         Words r = kOpaque ? Or(d, AlphaBytes()) : d;
         return kFull ? r : Fade(d, r, opacity);
       }
       if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
+      const Words opaque_s = OpaqueWords(s), opaque_d = kOpaque ? Ones() : OpaqueWords(d);
       empty_s = EqualWords(s, Zero());
       if (!kOpaque) empty_d = EqualWords(d, Zero());
       if (!All(Or(opaque_s, empty_s)) || !All(Or(opaque_d, empty_d))) {
@@ -394,9 +396,7 @@ struct Separable {
   template <bool kFull>
   static void Pair(Words s0, Words s1, Words &d0, Words &d1, Lanes opacity) {
     if constexpr (kPairs) {
-      // An alpha byte of 255 in the AND of the words is one in each of them.
-      const Words both = kOpaque ? And(s0, s1) : And(And(s0, s1), And(d0, d1));
-      if (All(OpaqueWords(both))) {
+      if (AllOpaque(kOpaque ? And(s0, s1) : And(And(s0, s1), And(d0, d1)))) {
         Words r0 = d0, r1 = d1;
         Mode::OpaquePair(s0, s1, r0, r1);
         d0 = kFull ? r0 : Fade(d0, r0, opacity);

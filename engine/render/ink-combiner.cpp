@@ -102,6 +102,8 @@ inline Words Or(Words a, Words b) { return _mm_or_si128(a, b); }
 inline Words Xor(Words a, Words b) { return _mm_xor_si128(a, b); }
 inline Words EqualWords(Words a, Words b) { return _mm_cmpeq_epi32(a, b); }
 inline bool All(Words mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+inline bool AllOpaque(Words p) { return All(EqualWords(Or(p, ConstantWords<0x00FFFFFFu>()), Ones())); }
+inline bool AllClear(Words p) { return All(EqualWords(And(p, ConstantWords<0xFF000000u>()), Zero())); }
 inline Words AverageUp(Words a, Words b) { return _mm_avg_epu8(a, b); }
 inline Words AddBytes(Words a, Words b) { return _mm_add_epi8(a, b); }
 inline Words AddSaturate(Words a, Words b) { return _mm_adds_epu8(a, b); }
