@@ -515,13 +515,15 @@ struct TermSoftLight {
 // of 255 passes through it whole. The two sides share no step before their
 // last Div255, so that neither waits on the other; that one each lane takes
 // of the side it is on, with Dc added on the lightening side. The darkening
-// side is told by the sign of 2 Sc - 255.
+// side is told by the sign of 2 Sc - 255. Its inner product (255 - 2 Sc) Dc
+// is minus (2 Sc - 255) Dc in the lanes' arithmetic, which wraps at 2^16,
+// so Div255's rounding term takes it with the sign in one step.
 template <typename L>
 inline L OpaqueSoftLight(L s, L d) {
   const L twice = s + s, lightening = twice - ConstantLanes<255>();
   const L darkening = (L)((SignedLanes)lightening >> 15);
-  return (d & ~darkening) + Div255(Select(darkening, (twice + Div255((ConstantLanes<255>() - twice) * d)) * d,
-                                          lightening * SoftLightLift(d)));
+  const L darkened = MulHigh(ConstantLanes<128>() - lightening * d, ConstantLanes<257>());
+  return (d & ~darkening) + Div255(Select(darkening, (twice + darkened) * d, lightening * SoftLightLift(d)));
 }
 struct ModeSoftLight : WithTerm<TermSoftLight> {
   // Opaque pixels from the table, in the lanes that keep one, else by
