@@ -176,10 +176,14 @@ inline Lanes SoftLightLift(Lanes d) {
 struct ColourLanes {
   Lanes blue_red0, blue_red1, greens;
 };
+// The first register's greens are the high bytes of its low lanes, shifted
+// down; a byte shuffle puts the second's in the high lanes with nothing above.
 inline ColourLanes SplitColours(Words w0, Words w1) {
   const Words bytes = ConstantWords<0x00FF00FFu>();
-  const Words greens = _mm256_blend_epi16(_mm256_srli_epi32(w0, 8), _mm256_slli_epi32(w1, 8), 0xAA);
-  return {(Lanes)_mm256_and_si256(w0, bytes), (Lanes)_mm256_and_si256(w1, bytes), (Lanes)_mm256_and_si256(greens, bytes)};
+  const __m256i greens_up = _mm256_setr_epi8(-1, -1, 1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1,  //
+                                             -1, -1, 1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1);
+  const Words greens = _mm256_blend_epi16(_mm256_srli_epi16(w0, 8), _mm256_shuffle_epi8(w1, greens_up), 0xAA);
+  return {(Lanes)_mm256_and_si256(w0, bytes), (Lanes)_mm256_and_si256(w1, bytes), (Lanes)greens};
 }
 // The alpha bytes come out 255 over whatever green the shift leaves there.
 inline void JoinColours(const ColourLanes &c, Words &w0, Words &w1) {
