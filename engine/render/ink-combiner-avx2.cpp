@@ -93,51 +93,48 @@ constexpr bool kLooksUpOpaqueSoftLight = false;
 // The lift of soft light over an opaque destination byte d, floor(sqrt(255
 // d)) - d from d = 32 up and 2 d below, without the square root, which
 // these lanes take several cycles a register for. Each run of sixteen d, a
-// row, has a line r = base + (slope l + offset) / 64 (l = d mod 16, rounded
-// down) that meets the root at every d of the row; the first two rows take
-// 3 d. A row's three numbers are looked up by a byte shuffle, and the lines
-// are found, and checked at every d, as the program is compiled.
+// row, has a line lift = base + (slope d + offset) / 64 (rounded down, the
+// slope signed) that meets the lift at every d of the row. A row's three
+// numbers are looked up by a byte shuffle, and the lines are found, and
+// checked at every d, as the program is compiled.
 struct LiftLines {
-  std::array<uint8_t, 16> bases{}, slopes{}, offsets{};
+  std::array<uint8_t, 16> bases{}, offsets{};
+  std::array<int8_t, 16> slopes{};
 };
 constexpr uint32_t IntegerRoot(uint32_t n) {
   uint32_t root = 0;
   while ((root + 1) * (root + 1) <= n) ++root;
   return root;
 }
+constexpr int32_t Lift(int32_t d) { return d < 32 ? 2 * d : int32_t(IntegerRoot(uint32_t(255 * d))) - d; }
+// floor(n / 64), as an arithmetic shift takes it.
+constexpr int32_t Sixty4ths(int32_t n) { return n >= 0 ? n / 64 : -((63 - n) / 64); }
 constexpr LiftLines MakeLiftLines() {
   LiftLines lines;
-  lines.bases[1] = 48;
-  lines.slopes[0] = lines.slopes[1] = 192;
-  for (uint32_t row = 2; row < 16; ++row) {
-    uint32_t roots[16] = {};
-    for (uint32_t l = 0; l < 16; ++l) roots[l] = IntegerRoot(255 * (16 * row + l));
+  for (int32_t row = 0; row < 16; ++row) {
     bool found = false;
-    for (uint32_t base = roots[0] - 1; base <= roots[0] && !found; ++base)
-      for (uint32_t slope = 0; slope < 256 && !found; ++slope) {
-        // The offsets that keep every l of the row on its root: at least
-        // 64 (root - base) - slope l, and below 64 more.
-        int32_t least = 0, bound = 256;
-        for (uint32_t l = 0; l < 16; ++l) {
-          least = std::max(least, 64 * int32_t(roots[l] - base) - int32_t(slope * l));
-          bound = std::min(bound, 64 * int32_t(roots[l] - base + 1) - int32_t(slope * l));
-        }
-        if (least < bound) {
-          lines.bases[row] = uint8_t(base);
-          lines.slopes[row] = uint8_t(slope);
-          lines.offsets[row] = uint8_t(least);
-          found = true;
-        }
+    for (int32_t slope = -128; slope < 128 && !found; ++slope) {
+      // The sums t = 64 base + offset that keep every d of the row on its
+      // lift: at least 64 lift - slope d, and below 64 more.
+      int32_t least = -32768, bound = 32767;
+      for (int32_t d = 16 * row; d < 16 * row + 16; ++d) {
+        least = std::max(least, 64 * Lift(d) - slope * d);
+        bound = std::min(bound, 64 * Lift(d) + 64 - slope * d);
       }
-    if (!found) throw "no line meets the roots of a row";
+      if (least < bound && least >= 0 && least < 64 * 256) {
+        lines.bases[row] = uint8_t(least / 64);
+        lines.offsets[row] = uint8_t(least % 64);
+        lines.slopes[row] = int8_t(slope);
+        found = true;
+      }
+    }
+    if (!found) throw "no line meets the lifts of a row";
   }
-  for (uint32_t d = 0; d < 256; ++d) {
-    const uint32_t row = d / 16, l = d % 16;
-    const uint32_t r = lines.bases[row] + ((lines.slopes[row] * l + lines.offsets[row]) >> 6);
-    if (r != (d < 32 ? 3 * d : IntegerRoot(255 * d))) throw "a line misses a root";
+  for (int32_t d = 0; d < 256; ++d) {
+    const int32_t row = d / 16;
+    if (lines.bases[row] + Sixty4ths(lines.slopes[row] * d + lines.offsets[row]) != Lift(d))
+      throw "a line misses a lift";
   }
-  // The lookups below take each lane's high byte from a row's first entry.
-  if (lines.bases[0] != 0 || lines.offsets[0] != 0) throw "the first row must start at 0";
   return lines;
 }
 constexpr LiftLines kLiftLines = MakeLiftLines();
@@ -147,25 +144,27 @@ constexpr LiftLines kLiftLines = MakeLiftLines();
 struct alignas(32) LiftRow {
   std::array<uint8_t, 32> bytes{};
 };
-constexpr LiftRow Twice(const std::array<uint8_t, 16> &table) {
+template <typename Byte>
+constexpr LiftRow Twice(const std::array<Byte, 16> &table) {
   LiftRow row;
-  for (size_t i = 0; i < 32; ++i) row.bytes[i] = table[i % 16];
+  for (size_t i = 0; i < 32; ++i) row.bytes[i] = uint8_t(table[i % 16]);
   return row;
 }
 constinit const LiftRow kLiftBases = Twice(kLiftLines.bases), kLiftSlopes = Twice(kLiftLines.slopes),
                         kLiftOffsets = Twice(kLiftLines.offsets);
-// The bytes of `table` at each lane's index, a row in the low byte: the
-// high byte, 0, looks up the first entry.
+// The bytes of `table` at each lane's index, a row in the low byte; the
+// high byte has its top bit set, which looks up 0.
 inline Lanes LookUpRow(const LiftRow &table, Lanes index) {
   return (Lanes)_mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i *>(table.bytes.data())),
                                     (__m256i)index);
 }
-// The slopes' high bytes are the first row's slope, not 0: a product of
-// bytes pairs them with the high bytes of l, which are 0.
+// The row of each d with the top bit of the lane set, shifted in from its
+// top; the product of bytes pairs the slope with d, and 0 with d's high
+// byte, 0.
 inline Lanes SoftLightLift(Lanes d) {
-  const Lanes row = d >> 4;
-  const Lanes slope_l = (Lanes)_mm256_maddubs_epi16((__m256i)LookUpRow(kLiftSlopes, row), (__m256i)(d & (Lanes)ConstantWords<0x000F000Fu>()));
-  return LookUpRow(kLiftBases, row) + ((slope_l + LookUpRow(kLiftOffsets, row)) >> 6) - d;
+  const Lanes row = (Lanes)((SignedLanes)(d | (Lanes)ConstantWords<0x80008000u>()) >> 4);
+  const Lanes slope_d = (Lanes)_mm256_maddubs_epi16((__m256i)d, (__m256i)LookUpRow(kLiftSlopes, row));
+  return LookUpRow(kLiftBases, row) + (Lanes)((SignedLanes)(slope_d + LookUpRow(kLiftOffsets, row)) >> 6);
 }
 
 // The colour bytes of two registers of pixels in three registers of lanes,

@@ -17,7 +17,7 @@ inline constexpr std::array<uint32_t, 14> kKrInkConstantWords = {
     0x01010101u,  // 257: Div255's multiplier
     0x00FF00FFu,  // 255, and the low byte of each lane
     0xFE01FE01u,  // 65025, 255 times 255
-    0x000F000Fu,  // 15
+    0x80008000u,  // the top bit of each 16-bit lane
     0xFF000000u,  // the alpha byte of each pixel
     0x00FFFFFFu,  // its colour bytes
     0x000000FFu,  // its blue byte
