@@ -101,25 +101,28 @@ struct LiftLines {
   std::array<uint8_t, 16> bases{}, offsets{};
   std::array<int8_t, 16> slopes{};
 };
-constexpr uint32_t IntegerRoot(uint32_t n) {
-  uint32_t root = 0;
-  while ((root + 1) * (root + 1) <= n) ++root;
-  return root;
-}
-constexpr int32_t Lift(int32_t d) { return d < 32 ? 2 * d : int32_t(IntegerRoot(uint32_t(255 * d))) - d; }
 // floor(n / 64), as an arithmetic shift takes it.
 constexpr int32_t Sixty4ths(int32_t n) { return n >= 0 ? n / 64 : -((63 - n) / 64); }
 constexpr LiftLines MakeLiftLines() {
+  // Each lift once, the roots rising with d, as the search below reads
+  // them many times over.
+  int32_t lifts[256] = {};
+  for (int32_t d = 0, root = 0; d < 256; ++d) {
+    while ((root + 1) * (root + 1) <= 255 * d) ++root;
+    lifts[d] = d < 32 ? 2 * d : root - d;
+  }
   LiftLines lines;
   for (int32_t row = 0; row < 16; ++row) {
     bool found = false;
-    for (int32_t slope = -128; slope < 128 && !found; ++slope) {
+    // Slopes from 0 outwards, both signs.
+    for (int32_t step = 0; step < 256 && !found; ++step) {
+      const int32_t slope = step % 2 ? -(step + 1) / 2 : step / 2;
       // The sums t = 64 base + offset that keep every d of the row on its
       // lift: at least 64 lift - slope d, and below 64 more.
       int32_t least = -32768, bound = 32767;
       for (int32_t d = 16 * row; d < 16 * row + 16; ++d) {
-        least = std::max(least, 64 * Lift(d) - slope * d);
-        bound = std::min(bound, 64 * Lift(d) + 64 - slope * d);
+        least = std::max(least, 64 * lifts[d] - slope * d);
+        bound = std::min(bound, 64 * lifts[d] + 64 - slope * d);
       }
       if (least < bound && least >= 0 && least < 64 * 256) {
         lines.bases[row] = uint8_t(least / 64);
@@ -132,7 +135,7 @@ constexpr LiftLines MakeLiftLines() {
   }
   for (int32_t d = 0; d < 256; ++d) {
     const int32_t row = d / 16;
-    if (lines.bases[row] + Sixty4ths(lines.slopes[row] * d + lines.offsets[row]) != Lift(d))
+    if (lines.bases[row] + Sixty4ths(lines.slopes[row] * d + lines.offsets[row]) != lifts[d])
       throw "a line misses a lift";
   }
   return lines;
