@@ -363,30 +363,28 @@ struct Separable {
       return ByLanes<SeparableWith<Mode, true, true>, true>(s, d, Lanes{});
   }
   // Registers of opaque pixels, the most common and the dearest, are told
-  // first and pay for no other test; one inlined copy of their rule serves
-  // them and the registers with empty words.
+  // first, pay for no other test and return at once; registers of opaque
+  // and empty words take their own inlined copy of the rule.
   template <bool kFull>
   static Words Four(Words s, Words d, Lanes opacity) {
     // An alpha byte of 255 in the AND of the words is one in each of them.
-    const bool opaque = AllOpaque(kOpaque ? s : And(s, d));
-    Words empty_s = Zero(), empty_d = Zero();
-    if (!opaque) {
-      if (AllClear(s)) {
-        Words r = kOpaque ? Or(d, AlphaBytes()) : d;
-        return kFull ? r : Fade(d, r, opacity);
-      }
-      if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
-      const Words opaque_s = OpaqueWords(s), opaque_d = kOpaque ? Ones() : OpaqueWords(d);
-      empty_s = EqualWords(s, Zero());
-      if (!kOpaque) empty_d = EqualWords(d, Zero());
-      if (!All(Or(opaque_s, empty_s)) || !All(Or(opaque_d, empty_d))) {
-        if (All(opaque_s)) return ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
-        return kOpaque || All(opaque_d) ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
-                                        : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
-      }
+    if (AllOpaque(kOpaque ? s : And(s, d))) {
+      const Words r = Opaque(s, d);
+      return kFull ? r : Fade(d, r, opacity);
     }
-    Words r = Opaque(s, d);
-    if (!opaque) r = Choose(empty_s, kOpaque ? Or(d, AlphaBytes()) : d, Choose(empty_d, s, r));
+    if (AllClear(s)) {
+      const Words r = kOpaque ? Or(d, AlphaBytes()) : d;
+      return kFull ? r : Fade(d, r, opacity);
+    }
+    if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
+    const Words opaque_s = OpaqueWords(s), opaque_d = kOpaque ? Ones() : OpaqueWords(d);
+    const Words empty_s = EqualWords(s, Zero()), empty_d = kOpaque ? Zero() : EqualWords(d, Zero());
+    if (!All(Or(opaque_s, empty_s)) || !All(Or(opaque_d, empty_d))) {
+      if (All(opaque_s)) return ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
+      return kOpaque || All(opaque_d) ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
+                                      : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
+    }
+    const Words r = Choose(empty_s, kOpaque ? Or(d, AlphaBytes()) : d, Choose(empty_d, s, Opaque(s, d)));
     return kFull ? r : Fade(d, r, opacity);
   }
   // Modes with a form for two registers of opaque pixels take the loop's
