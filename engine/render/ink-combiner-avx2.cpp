@@ -1,5 +1,6 @@
 // The combiner of every ink in AVX2's 256-bit lanes, eight pixels a step,
-// for processors that have it (ink-combiner.cpp asks before it calls these).
+// for processors that have it and FMA (ink-combiner.cpp asks before it calls
+// these).
 // Every function here is compiled for AVX2 and has internal linkage, so that
 // none can stand in for code that must run on any x86-64 processor.
 #include <immintrin.h>
@@ -12,9 +13,9 @@
 #include "engine/render/ink-combiners.h"
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 #endif
 
 namespace {
@@ -65,6 +66,12 @@ inline Words Narrow(Lanes low, Lanes high) { return _mm256_packus_epi16((__m256i
 inline Floats LowFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16((__m256i)x, _mm256_setzero_si256())); }
 inline Floats HighFloats(Lanes x) { return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16((__m256i)x, _mm256_setzero_si256())); }
 inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(a), _mm256_cvttps_epi32(b)); }
+// a truncated, and the whole 32-bit lanes of b, packed as Truncate packs.
+inline Lanes TruncateBeside(Floats a, Words b) { return (Lanes)_mm256_packs_epi32(_mm256_cvttps_epi32(a), b); }
+// a b + c, rounded once.
+inline Floats MultiplyAdd(Floats a, Floats b, Floats c) { return _mm256_fmadd_ps(a, b, c); }
+template <uint32_t kBits>
+inline Floats ConstantFloats() { return _mm256_castsi256_ps(ConstantWords<kBits>()); }
 inline Floats Reciprocal(Floats x) { return _mm256_rcp_ps(x); }
 // The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>
@@ -86,66 +93,81 @@ constexpr bool kLooksUpOpaqueSoftLight = false;
 // The lift of soft light over an opaque destination byte d, floor(sqrt(255
 // d)) - d from d = 32 up and 2 d below, without the square root, which
 // these lanes take several cycles a register for. Each run of sixteen d, a
-// row, has a line r = base + (slope l + offset) / 64 (l = d mod 16, rounded
-// down) that meets the root at every d of the row; the first two rows take
-// 3 d. A row's three numbers are looked up by a byte shuffle, and the lines
-// are found, and checked at every d, as the program is compiled.
+// row, has a line lift = base + (slope d + offset) / 64 (rounded down, the
+// slope signed) that meets the lift at every d of the row. A row's three
+// numbers are looked up by a byte shuffle, and the lines are found, and
+// checked at every d, as the program is compiled.
 struct LiftLines {
-  std::array<uint8_t, 16> bases{}, slopes{}, offsets{};
+  std::array<uint8_t, 16> bases{}, offsets{};
+  std::array<int8_t, 16> slopes{};
 };
-constexpr uint32_t IntegerRoot(uint32_t n) {
-  uint32_t root = 0;
-  while ((root + 1) * (root + 1) <= n) ++root;
-  return root;
-}
+// floor(n / 64), as an arithmetic shift takes it.
+constexpr int32_t Sixty4ths(int32_t n) { return n >= 0 ? n / 64 : -((63 - n) / 64); }
 constexpr LiftLines MakeLiftLines() {
+  // Each lift once, the roots rising with d, as the search below reads
+  // them many times over.
+  int32_t lifts[256] = {};
+  for (int32_t d = 0, root = 0; d < 256; ++d) {
+    while ((root + 1) * (root + 1) <= 255 * d) ++root;
+    lifts[d] = d < 32 ? 2 * d : root - d;
+  }
   LiftLines lines;
-  lines.bases[1] = 48;
-  lines.slopes[0] = lines.slopes[1] = 192;
-  for (uint32_t row = 2; row < 16; ++row) {
-    uint32_t roots[16] = {};
-    for (uint32_t l = 0; l < 16; ++l) roots[l] = IntegerRoot(255 * (16 * row + l));
+  for (int32_t row = 0; row < 16; ++row) {
     bool found = false;
-    for (uint32_t base = roots[0] - 1; base <= roots[0] && !found; ++base)
-      for (uint32_t slope = 0; slope < 256 && !found; ++slope) {
-        // The offsets that keep every l of the row on its root: at least
-        // 64 (root - base) - slope l, and below 64 more.
-        int32_t least = 0, bound = 256;
-        for (uint32_t l = 0; l < 16; ++l) {
-          least = std::max(least, 64 * int32_t(roots[l] - base) - int32_t(slope * l));
-          bound = std::min(bound, 64 * int32_t(roots[l] - base + 1) - int32_t(slope * l));
-        }
-        if (least < bound) {
-          lines.bases[row] = uint8_t(base);
-          lines.slopes[row] = uint8_t(slope);
-          lines.offsets[row] = uint8_t(least);
-          found = true;
-        }
+    // Slopes from 0 outwards, both signs.
+    for (int32_t step = 0; step < 256 && !found; ++step) {
+      const int32_t slope = step % 2 ? -(step + 1) / 2 : step / 2;
+      // The sums t = 64 base + offset that keep every d of the row on its
+      // lift: at least 64 lift - slope d, and below 64 more.
+      int32_t least = -32768, bound = 32767;
+      for (int32_t d = 16 * row; d < 16 * row + 16; ++d) {
+        least = std::max(least, 64 * lifts[d] - slope * d);
+        bound = std::min(bound, 64 * lifts[d] + 64 - slope * d);
       }
-    if (!found) throw "no line meets the roots of a row";
+      if (least < bound && least >= 0 && least < 64 * 256) {
+        lines.bases[row] = uint8_t(least / 64);
+        lines.offsets[row] = uint8_t(least % 64);
+        lines.slopes[row] = int8_t(slope);
+        found = true;
+      }
+    }
+    if (!found) throw "no line meets the lifts of a row";
   }
-  for (uint32_t d = 0; d < 256; ++d) {
-    const uint32_t row = d / 16, l = d % 16;
-    const uint32_t r = lines.bases[row] + ((lines.slopes[row] * l + lines.offsets[row]) >> 6);
-    if (r != (d < 32 ? 3 * d : IntegerRoot(255 * d))) throw "a line misses a root";
+  for (int32_t d = 0; d < 256; ++d) {
+    const int32_t row = d / 16;
+    if (lines.bases[row] + Sixty4ths(lines.slopes[row] * d + lines.offsets[row]) != lifts[d])
+      throw "a line misses a lift";
   }
-  // The lookups below take each lane's high byte from a row's first entry.
-  if (lines.bases[0] != 0 || lines.offsets[0] != 0) throw "the first row must start at 0";
   return lines;
 }
 constexpr LiftLines kLiftLines = MakeLiftLines();
-// The bytes of `table` at each lane's index, a row in the low byte: the
-// high byte, 0, looks up the first entry.
-inline Lanes LookUpRow(const std::array<uint8_t, 16> &table, Lanes index) {
-  const __m256i both = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table.data())));
-  return (Lanes)_mm256_shuffle_epi8(both, (__m256i)index);
+// Each table twice over, once for each 128-bit half that a byte shuffle
+// looks up in: one load a table, where broadcasting sixteen bytes takes two
+// instructions at every step.
+struct alignas(32) LiftRow {
+  std::array<uint8_t, 32> bytes{};
+};
+template <typename Byte>
+constexpr LiftRow Twice(const std::array<Byte, 16> &table) {
+  LiftRow row;
+  for (size_t i = 0; i < 32; ++i) row.bytes[i] = uint8_t(table[i % 16]);
+  return row;
 }
-// The slopes' high bytes are the first row's slope, not 0: a product of
-// bytes pairs them with the high bytes of l, which are 0.
+constinit const LiftRow kLiftBases = Twice(kLiftLines.bases), kLiftSlopes = Twice(kLiftLines.slopes),
+                        kLiftOffsets = Twice(kLiftLines.offsets);
+// The bytes of `table` at each lane's index, a row in the low byte; the
+// high byte has its top bit set, which looks up 0.
+inline Lanes LookUpRow(const LiftRow &table, Lanes index) {
+  return (Lanes)_mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i *>(table.bytes.data())),
+                                    (__m256i)index);
+}
+// The row of each d with the top bit of the lane set, shifted in from its
+// top; the product of bytes pairs the slope with d, and 0 with d's high
+// byte, 0.
 inline Lanes SoftLightLift(Lanes d) {
-  const Lanes row = d >> 4;
-  const Lanes slope_l = (Lanes)_mm256_maddubs_epi16((__m256i)LookUpRow(kLiftLines.slopes, row), (__m256i)(d & (Lanes)ConstantWords<0x000F000Fu>()));
-  return LookUpRow(kLiftLines.bases, row) + ((slope_l + LookUpRow(kLiftLines.offsets, row)) >> 6) - d;
+  const Lanes row = (Lanes)((SignedLanes)(d | (Lanes)ConstantWords<0x80008000u>()) >> 4);
+  const Lanes slope_d = (Lanes)_mm256_maddubs_epi16((__m256i)d, (__m256i)LookUpRow(kLiftSlopes, row));
+  return LookUpRow(kLiftBases, row) + (Lanes)((SignedLanes)(slope_d + LookUpRow(kLiftOffsets, row)) >> 6);
 }
 
 // The colour bytes of two registers of pixels in three registers of lanes,
@@ -156,10 +178,14 @@ inline Lanes SoftLightLift(Lanes d) {
 struct ColourLanes {
   Lanes blue_red0, blue_red1, greens;
 };
+// The first register's greens are the high bytes of its low lanes, shifted
+// down; a byte shuffle puts the second's in the high lanes with nothing above.
 inline ColourLanes SplitColours(Words w0, Words w1) {
   const Words bytes = ConstantWords<0x00FF00FFu>();
-  const Words greens = _mm256_blend_epi16(_mm256_srli_epi32(w0, 8), _mm256_slli_epi32(w1, 8), 0xAA);
-  return {(Lanes)_mm256_and_si256(w0, bytes), (Lanes)_mm256_and_si256(w1, bytes), (Lanes)_mm256_and_si256(greens, bytes)};
+  const __m256i greens_up = _mm256_setr_epi8(-1, -1, 1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1,  //
+                                             -1, -1, 1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1);
+  const Words greens = _mm256_blend_epi16(_mm256_srli_epi16(w0, 8), _mm256_shuffle_epi8(w1, greens_up), 0xAA);
+  return {(Lanes)_mm256_and_si256(w0, bytes), (Lanes)_mm256_and_si256(w1, bytes), (Lanes)greens};
 }
 // The alpha bytes come out 255 over whatever green the shift leaves there.
 inline void JoinColours(const ColourLanes &c, Words &w0, Words &w1) {
@@ -178,6 +204,9 @@ inline Words Or(Words a, Words b) { return _mm256_or_si256(a, b); }
 inline Words Xor(Words a, Words b) { return _mm256_xor_si256(a, b); }
 inline Words EqualWords(Words a, Words b) { return _mm256_cmpeq_epi32(a, b); }
 inline bool All(Words mask) { return _mm256_movemask_epi8(mask) == -1; }
+// One test of the alpha bytes each, where a comparison takes three steps.
+inline bool AllOpaque(Words p) { return _mm256_testc_si256(p, ConstantWords<0xFF000000u>()); }
+inline bool AllClear(Words p) { return _mm256_testz_si256(p, ConstantWords<0xFF000000u>()); }
 inline Words AverageUp(Words a, Words b) { return _mm256_avg_epu8(a, b); }
 inline Words AddBytes(Words a, Words b) { return _mm256_add_epi8(a, b); }
 inline Words AddSaturate(Words a, Words b) { return _mm256_adds_epu8(a, b); }

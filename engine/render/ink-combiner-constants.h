@@ -12,17 +12,21 @@
 #include <cstdint>
 
 // Each row repeats one of these words.
-inline constexpr std::array<uint32_t, 10> kKrInkConstantWords = {
+inline constexpr std::array<uint32_t, 14> kKrInkConstantWords = {
     0x00800080u,  // 128 in each 16-bit lane: Div255's rounding
     0x01010101u,  // 257: Div255's multiplier
     0x00FF00FFu,  // 255, and the low byte of each lane
     0xFE01FE01u,  // 65025, 255 times 255
-    0x000F000Fu,  // 15
+    0x80008000u,  // the top bit of each 16-bit lane
     0xFF000000u,  // the alpha byte of each pixel
     0x00FFFFFFu,  // its colour bytes
     0x000000FFu,  // its blue byte
     0x0000FF00u,  // its green byte
     0x00FF0000u,  // its red byte
+    0xFFFFFF01u,  // -255 in each 32-bit lane
+    0xC37F0000u,  // -255 as a float
+    0xBEFF8000u,  // -(0.5 - 2^-10) as a float
+    0xBF004000u,  // -(0.5 + 2^-10) as a float
 };
 
 struct alignas(32) KrInkConstantRow {

@@ -13,6 +13,8 @@
 //   AlphaLanes, WithAlpha, AllSet, LowHalf, HighHalf and Narrow; the float
 //   helpers LowFloats, HighFloats, Truncate, Reciprocal and SquareRootOf,
 //   ChannelFloats, from a byte of each pixel to a float, NegateSaturate,
+//   MultiplyAdd, ConstantFloats, TruncateBeside, floats truncated beside
+//   whole 32-bit lanes,
 //   and Interleave, from runs of blue, green, red and alpha bytes to pixels;
 //   kLooksUpOpaqueSoftLight, and where it is true LookUpOpaqueSoftLight, the
 //   colours of soft light between two registers of opaque pixels, else
@@ -20,7 +22,8 @@
 //   SplitColours and JoinColours, the colour bytes of two registers of
 //   pixels as three registers of lanes (ColourLanes) and back;
 //   and the word helpers Zero, Ones, Broadcast, ConstantWords, And, AndNot,
-//   Or, Xor, EqualWords, All, the byte-wise AverageUp, AddBytes,
+//   Or, Xor, EqualWords, All, AllOpaque and AllClear, whether every alpha
+//   byte of a register is 255 or 0, the byte-wise AverageUp, AddBytes,
 //   AddSaturate, SubBytes, SubSaturateBytes, MaxBytes and MinBytes, and Load
 //   and Store.
 //
@@ -91,17 +94,18 @@ inline Lanes DivideSmall(Lanes n, Lanes d) {
   return DivideSmall(n, d, rest);
 }
 
-// Minus n / m rounded to the nearest whole number, halves down (kHalfUp
-// false) or up, from -n (n >= 0) and m >= 0, by a float division: n and m
-// are exact as floats and a quotient below 256 is correctly rounded, within
-// 2^-16 of n / m. A fraction j / m other than a half lies at least 1/(2m) >=
+// Minus 255 n / m rounded to the nearest whole number, halves down (kHalfUp
+// false) or up, from n >= 0 and m >= 0, by a float division: n and m are
+// exact as floats, n / m is correctly rounded, and 255 times it less the
+// half (MultiplyAdd, one rounding or two) stays within 2^-14 of 255 n / m
+// below 256. A fraction j / m other than a half lies at least 1/(2m) >=
 // 1/510 from one, so subtracting a half less (or more) 2^-10 and truncating
 // takes it the right way, and a half the way asked. Large quotients, 1/0 and
 // 0/0 (not a number) are left to ByChannel's saturation.
 template <bool kHalfUp>
 inline Floats NegatedDivideRounded(Floats n, Floats m) {
-  const float half = kHalfUp ? 0.5f + 1.0f / 1024 : 0.5f - 1.0f / 1024;
-  return n / m - half;
+  constexpr uint32_t kMinusHalf = kHalfUp ? 0xBF004000u : 0xBEFF8000u;  // -(0.5 + 2^-10), -(0.5 - 2^-10)
+  return MultiplyAdd(n / m, ConstantFloats<0xC37F0000u>(), ConstantFloats<kMinusHalf>());  // -255
 }
 
 // floor(sqrt(n)): the float square root is correctly rounded, and that of
@@ -175,7 +179,7 @@ inline Words ByChannel(Words a, Words b) {
   const Lanes blue_green = Truncate(Rule::Channel(ChannelFloats<0>(a), ChannelFloats<0>(b)),
                                     Rule::Channel(ChannelFloats<8>(a), ChannelFloats<8>(b)));
   const Lanes red_alpha =
-      Truncate(Rule::Channel(ChannelFloats<16>(a), ChannelFloats<16>(b)), Floats{} - 255.0f);
+      TruncateBeside(Rule::Channel(ChannelFloats<16>(a), ChannelFloats<16>(b)), ConstantWords<0xFFFFFF01u>());  // -255
   return Interleave(Narrow(NegateSaturate(blue_green), NegateSaturate(red_alpha)));
 }
 
@@ -359,29 +363,28 @@ struct Separable {
       return ByLanes<SeparableWith<Mode, true, true>, true>(s, d, Lanes{});
   }
   // Registers of opaque pixels, the most common and the dearest, are told
-  // first and pay for no other test; one inlined copy of their rule serves
-  // them and the registers with empty words.
+  // first, pay for no other test and return at once; registers of opaque
+  // and empty words take their own inlined copy of the rule.
   template <bool kFull>
   static Words Four(Words s, Words d, Lanes opacity) {
-    const Words opaque_s = OpaqueWords(s), opaque_d = kOpaque ? Ones() : OpaqueWords(d);
-    const bool opaque = All(And(opaque_s, opaque_d));
-    Words empty_s = Zero(), empty_d = Zero();
-    if (!opaque) {
-      if (All(ClearWords(s))) {
-        Words r = kOpaque ? Or(d, AlphaBytes()) : d;
-        return kFull ? r : Fade(d, r, opacity);
-      }
-      if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
-      empty_s = EqualWords(s, Zero());
-      if (!kOpaque) empty_d = EqualWords(d, Zero());
-      if (!All(Or(opaque_s, empty_s)) || !All(Or(opaque_d, empty_d))) {
-        if (All(opaque_s)) return ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
-        return kOpaque || All(opaque_d) ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
-                                        : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
-      }
+    // An alpha byte of 255 in the AND of the words is one in each of them.
+    if (AllOpaque(kOpaque ? s : And(s, d))) {
+      const Words r = Opaque(s, d);
+      return kFull ? r : Fade(d, r, opacity);
     }
-    Words r = Opaque(s, d);
-    if (!opaque) r = Choose(empty_s, kOpaque ? Or(d, AlphaBytes()) : d, Choose(empty_d, s, r));
+    if (AllClear(s)) {
+      const Words r = kOpaque ? Or(d, AlphaBytes()) : d;
+      return kFull ? r : Fade(d, r, opacity);
+    }
+    if (!kOpaque && All(EqualWords(d, Zero()))) return kFull ? s : Fade(d, s, opacity);
+    const Words opaque_s = OpaqueWords(s), opaque_d = kOpaque ? Ones() : OpaqueWords(d);
+    const Words empty_s = EqualWords(s, Zero()), empty_d = kOpaque ? Zero() : EqualWords(d, Zero());
+    if (!All(Or(opaque_s, empty_s)) || !All(Or(opaque_d, empty_d))) {
+      if (All(opaque_s)) return ByLanes<SeparableWith<Mode, true, false>, kFull>(s, d, opacity);
+      return kOpaque || All(opaque_d) ? ByLanes<SeparableWith<Mode, false, true>, kFull>(s, d, opacity)
+                                      : ByLanes<SeparableWith<Mode, false, false>, kFull>(s, d, opacity);
+    }
+    const Words r = Choose(empty_s, kOpaque ? Or(d, AlphaBytes()) : d, Choose(empty_d, s, Opaque(s, d)));
     return kFull ? r : Fade(d, r, opacity);
   }
   // Modes with a form for two registers of opaque pixels take the loop's
@@ -391,9 +394,7 @@ struct Separable {
   template <bool kFull>
   static void Pair(Words s0, Words s1, Words &d0, Words &d1, Lanes opacity) {
     if constexpr (kPairs) {
-      // An alpha byte of 255 in the AND of the words is one in each of them.
-      const Words both = kOpaque ? And(s0, s1) : And(And(s0, s1), And(d0, d1));
-      if (All(OpaqueWords(both))) {
+      if (AllOpaque(kOpaque ? And(s0, s1) : And(And(s0, s1), And(d0, d1)))) {
         Words r0 = d0, r1 = d1;
         Mode::OpaquePair(s0, s1, r0, r1);
         d0 = kFull ? r0 : Fade(d0, r0, opacity);
@@ -463,7 +464,7 @@ struct ModeDodge {
   // Sa = Da = 255: 255 Dc / (255 - Sc) rounded half down below the line Sc +
   // Dc = 255, where it is below 255, and 255 from the line on, where it is
   // at least 255 or 1/0. The divisors 255 - Sc come from one exclusive or.
-  static Floats Channel(Floats m, Floats d) { return NegatedDivideRounded<false>(-255.0f * d, m); }
+  static Floats Channel(Floats m, Floats d) { return NegatedDivideRounded<false>(d, m); }
   static Words Opaque(Words s, Words d) { return ByChannel<ModeDodge>(Xor(s, ColourBytes()), d); }
 };
 // Burn: above the line, that is Sa (Da - Dc) < Sc Da, T = Sa (Sc Da + Dc Sa -
@@ -477,7 +478,7 @@ struct ModeBurn {
   // 255) / Sc rounded half down, which is 255 less 255 (255 - Dc) / Sc
   // rounded half up; that quotient is at least 255 up to the line, and 1/0
   // or 0/0 where Sc = 0.
-  static Floats Channel(Floats s, Floats rest) { return NegatedDivideRounded<true>(-255.0f * rest, s); }
+  static Floats Channel(Floats s, Floats rest) { return NegatedDivideRounded<true>(rest, s); }
   static Words Opaque(Words s, Words d) {
     return Xor(ByChannel<ModeBurn>(s, Xor(d, ColourBytes())), ColourBytes());
   }
@@ -512,13 +513,15 @@ struct TermSoftLight {
 // of 255 passes through it whole. The two sides share no step before their
 // last Div255, so that neither waits on the other; that one each lane takes
 // of the side it is on, with Dc added on the lightening side. The darkening
-// side is told by the sign of 2 Sc - 255.
+// side is told by the sign of 2 Sc - 255. Its inner product (255 - 2 Sc) Dc
+// is minus (2 Sc - 255) Dc in the lanes' arithmetic, which wraps at 2^16,
+// so Div255's rounding term takes it with the sign in one step.
 template <typename L>
 inline L OpaqueSoftLight(L s, L d) {
   const L twice = s + s, lightening = twice - ConstantLanes<255>();
   const L darkening = (L)((SignedLanes)lightening >> 15);
-  return (d & ~darkening) + Div255(Select(darkening, (twice + Div255((ConstantLanes<255>() - twice) * d)) * d,
-                                          lightening * SoftLightLift(d)));
+  const L darkened = MulHigh(ConstantLanes<128>() - lightening * d, ConstantLanes<257>());
+  return (d & ~darkening) + Div255(Select(darkening, (twice + darkened) * d, lightening * SoftLightLift(d)));
 }
 struct ModeSoftLight : WithTerm<TermSoftLight> {
   // Opaque pixels from the table, in the lanes that keep one, else by

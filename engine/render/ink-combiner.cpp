@@ -49,6 +49,12 @@ inline Words Narrow(Lanes low, Lanes high) { return _mm_packus_epi16((__m128i)lo
 inline Floats LowFloats(Lanes x) { return _mm_cvtepi32_ps(_mm_unpacklo_epi16((__m128i)x, _mm_setzero_si128())); }
 inline Floats HighFloats(Lanes x) { return _mm_cvtepi32_ps(_mm_unpackhi_epi16((__m128i)x, _mm_setzero_si128())); }
 inline Lanes Truncate(Floats a, Floats b) { return (Lanes)_mm_packs_epi32(_mm_cvttps_epi32(a), _mm_cvttps_epi32(b)); }
+// a truncated, and the whole 32-bit lanes of b, packed as Truncate packs.
+inline Lanes TruncateBeside(Floats a, Words b) { return (Lanes)_mm_packs_epi32(_mm_cvttps_epi32(a), b); }
+// a b + c, rounded twice: these processors may have no fused form.
+inline Floats MultiplyAdd(Floats a, Floats b, Floats c) { return a * b + c; }
+template <uint32_t kBits>
+inline Floats ConstantFloats() { return _mm_castsi128_ps(ConstantWords<kBits>()); }
 inline Floats Reciprocal(Floats x) { return _mm_rcp_ps(x); }
 // The byte at bit kShift of each pixel as a float, 2^kShift times its value.
 template <int kShift>
@@ -96,6 +102,8 @@ inline Words Or(Words a, Words b) { return _mm_or_si128(a, b); }
 inline Words Xor(Words a, Words b) { return _mm_xor_si128(a, b); }
 inline Words EqualWords(Words a, Words b) { return _mm_cmpeq_epi32(a, b); }
 inline bool All(Words mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+inline bool AllOpaque(Words p) { return All(EqualWords(Or(p, ConstantWords<0x00FFFFFFu>()), Ones())); }
+inline bool AllClear(Words p) { return All(EqualWords(And(p, ConstantWords<0xFF000000u>()), Zero())); }
 inline Words AverageUp(Words a, Words b) { return _mm_avg_epu8(a, b); }
 inline Words AddBytes(Words a, Words b) { return _mm_add_epi8(a, b); }
 inline Words AddSaturate(Words a, Words b) { return _mm_adds_epu8(a, b); }
@@ -116,7 +124,7 @@ namespace {
 // are read here rather than waiting for the C library's own start-up to.
 bool WideLanesAvailable() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
 // Fills s_opaque_soft_light from the rule it stands for.

@@ -92,8 +92,8 @@ void KrCombineStraightOver(uint32_t *dst, int32_t dst_stride, const uint32_t *sr
 void KrCombineOpaqueCopy(uint32_t *dst, int32_t dst_stride, const uint32_t *src, uint32_t src_stride,
                          uint32_t width, uint32_t height, uint8_t opacity);
 
-// The combiners run eight pixels a step on processors with AVX2 and four
-// otherwise, with the same results. Asks for the wider lanes or the narrower
-// ones (tests and benchmarks run both); answers whether that is what is now
-// in use. Not to be called while combiners run on other threads.
+// The combiners run eight pixels a step on processors with AVX2 and FMA,
+// and four otherwise, with the same results. Asks for the wider lanes or the
+// narrower ones (tests and benchmarks run both); answers whether that is what
+// is now in use. Not to be called while combiners run on other threads.
 bool KrInkCombinersUseWideLanes(bool wide);
