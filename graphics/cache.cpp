@@ -1,11 +1,8 @@
-// The bounded key-to-value table. Slots lie in chunks of sixteen, and a key
-// goes to the first free slot of its home chunk, from a place within it
-// taken from its hash, or, when the chunk is full, of the chunks after it;
-// each chunk counts the keys that passed it so, and a probe goes on past a
-// chunk only while that count is not zero. When the table is over its bytes
-// or entries, a key drawn at random is evicted, which costs no bookkeeping
-// on fetches; as no key lies where a probe would not reach it, an evicted
-// slot is only emptied, and no key after it moves.
+// The bounded key-to-value table. Slots are probed linearly from the key's
+// hash; when the table is over its bytes or entries, a key drawn at random
+// is evicted, which costs no bookkeeping on fetches. An evicted slot is
+// closed up by moving later keys of its run back towards their home slots,
+// so that no key is left beyond an empty slot where its probe would stop.
 #include "graphics/cache.h"
 
 #include <algorithm>
@@ -26,22 +23,15 @@ using KrGCacheHashing::Load32;
 
 uint32_t Next(uint32_t at, uint32_t count) { return at + 1 == count ? 0 : at + 1; }
 
-// The chunk a key's probe starts from: the hash scaled to the chunk count by
-// a multiply, which each eviction asks of the key it evicts, where a
-// division would cost several times more.
+// The slot a key's probe starts from: the hash scaled to the slot count by
+// a multiply, which the close-up after every eviction asks of each key of
+// the run it walks, where a division would cost several times more.
 uint32_t Home(uint32_t hash, uint32_t count) { return uint32_t((uint64_t(hash) * count) >> 32); }
-
-constexpr uint32_t kChunkSlots = 16;
-
-// The place in its chunk where a key's probe looks first and its store puts
-// it when that slot is free: bits of the hash that neither its chunk nor
-// its tag use.
-uint32_t PlaceInChunk(uint32_t hash) { return (hash >> 8) & (kChunkSlots - 1); }
 
 // A slot's byte in the tag array: 0 for a slot with no key, 1 for a key
 // whose value is all zero, which a probe passes as it would an empty slot,
-// and otherwise the low byte of the key's hash, which the home chunk does
-// not use, moved above those two.
+// and otherwise the low byte of the key's hash, which the home slot does not
+// use, moved above those two.
 constexpr uint8_t kNoKey = 0, kZeroValue = 1;
 
 uint8_t TagOf(uint32_t hash) {
@@ -121,81 +111,61 @@ inline __attribute__((always_inline)) bool Holds(const KrGCache *cache, uint32_t
                                                  const KrGCacheKey &key) {
   const KrGCacheSlot &slot = cache->slots[at];
   const uint32_t length = KeyLength(key);
-  if (slot.hash != hash || slot.key_length != length) return false;
+  if (!HasKey(cache, at) || slot.hash != hash || slot.key_length != length) return false;
   const uint8_t *stored = IsShort(length) ? ShortKey(cache, at) : LongKey(cache, at);
   return SameBytes(stored, key.head, key.head_length) && SameBytes(stored + key.head_length, key.tail, key.tail_length);
 }
 
-// The slots of a chunk whose tags are `tag`, and those free for a store:
-// empty or holding a key whose value is all zero. One compare each for the
-// sixteen with SSE2: which of a chunk's slots hold what changes from probe
-// to probe, and a loop over the tags would mispredict at about each.
-inline uint32_t TagsEqual(const uint8_t *tags, uint8_t tag) {
-#if defined(__SSE2__)
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tags));
-  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(char(tag)))));
-#else
-  uint32_t mask = 0;
-  for (uint32_t i = 0; i < kChunkSlots; ++i) mask |= uint32_t(tags[i] == tag) << i;
-  return mask;
-#endif
-}
-
-inline uint32_t FreeSlots(const uint8_t *tags) {
-#if defined(__SSE2__)
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(tags));
-  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(kZeroValue)), chunk)));
-#else
-  uint32_t mask = 0;
-  for (uint32_t i = 0; i < kChunkSlots; ++i) mask |= uint32_t(tags[i] <= kZeroValue) << i;
-  return mask;
-#endif
-}
-
-// The slots of the chunk that lie in the table: all sixteen but in the last
-// chunk, whose tags past the table's end stay empty and are never used.
-uint32_t ChunkSlots(const KrGCache *cache, uint32_t chunk) {
-  const uint32_t past = cache->slot_count - chunk * kChunkSlots;
-  return past >= kChunkSlots ? 0xFFFFu : (1u << past) - 1;
-}
-
-// The first of the slots in the mask, which is not empty, from `from` on
-// round the chunk.
-inline uint32_t FirstFrom(uint32_t mask, uint32_t from) {
-  const uint32_t turned = ((mask >> from) | (mask << (kChunkSlots - from))) & 0xFFFFu;
-  return (uint32_t(__builtin_ctz(turned)) + from) & (kChunkSlots - 1);
-}
-
-// Starts the reads a probe makes when its key lies at its place in its home
-// chunk, as most do: the slot and its short key. Each is a read from tables
-// larger than the processor's nearer caches, and they would otherwise wait
-// on the tags' and on one another.
+// Starts the reads a probe from the slot makes when its tag matches: the
+// slot and its short key. Each is a read from tables larger than the
+// processor's nearer caches, and they would otherwise wait on one another.
 inline void PrefetchSlot(const KrGCache *cache, uint32_t at) {
   __builtin_prefetch(&cache->slots[at]);
   __builtin_prefetch(ShortKey(cache, at));
 }
 
-// The slot holding the key, or the slot count.
-inline __attribute__((always_inline)) uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key) {
-  const uint32_t count = cache->slot_count, chunks = cache->chunk_count;
+// The slot where the key's probe stops: the one holding it (r_found), or the
+// first whose value is all zero; the slot count when every slot holds a key
+// but this one, which a full table is probed through to tell.
+inline __attribute__((always_inline)) uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key,
+                                                    bool &r_found) {
+  r_found = false;
+  const uint32_t count = cache->slot_count;
   if (count == 0) return count;
   const uint8_t tag = TagOf(hash);
-  uint32_t chunk = Home(hash, chunks);
-  const uint32_t place = PlaceInChunk(hash);
-  PrefetchSlot(cache, std::min(chunk * kChunkSlots + place, count - 1));
-  for (uint32_t probes = 0; probes < chunks; ++probes, chunk = Next(chunk, chunks)) {
-    const uint32_t first = chunk * kChunkSlots;
-    uint32_t matches = TagsEqual(cache->tags + first, tag);
-    // The slot at the key's place first, whose lines are on their way.
-    if ((matches >> place & 1) != 0) {
-      if (Holds(cache, first + place, hash, key)) return first + place;
-      matches &= ~(1u << place);
+  uint32_t at = Home(hash, count);
+  PrefetchSlot(cache, at);
+#if defined(__SSE2__)
+  // Sixteen tags at once: the slots where the probe would stop and those
+  // whose tag matches, and of these the ones before the first stop, in
+  // order. A probe's length changes from key to key, and a loop over the
+  // tags would mispredict its end about every other probe. Where sixteen
+  // slots from home run past the table's end or hold no stop, the loop
+  // below probes as usual.
+  if (at + 16 <= count) {
+    const __m128i tags = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cache->tags + at));
+    const uint32_t stops =
+        uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(tags, _mm_set1_epi8(kZeroValue)), tags)));
+    if (stops != 0) {
+      uint32_t matches = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(tags, _mm_set1_epi8(char(tag)))));
+      for (matches &= (stops & (0u - stops)) - 1; matches != 0; matches &= matches - 1) {
+        const uint32_t candidate = at + uint32_t(__builtin_ctz(matches));
+        if (Holds(cache, candidate, hash, key)) {
+          r_found = true;
+          return candidate;
+        }
+      }
+      return at + uint32_t(__builtin_ctz(stops));
     }
-    for (; matches != 0; matches &= matches - 1) {
-      const uint32_t candidate = first + uint32_t(__builtin_ctz(matches));
-      if (Holds(cache, candidate, hash, key)) return candidate;
+  }
+#endif
+  for (uint32_t probes = 0; probes < count; ++probes, at = Next(at, count)) {
+    const uint8_t found = cache->tags[at];
+    if (found <= kZeroValue) return at;
+    if (found == tag && Holds(cache, at, hash, key)) {
+      r_found = true;
+      return at;
     }
-    if (cache->passed[chunk] == 0) break;
   }
   return count;
 }
@@ -205,17 +175,53 @@ void FreeKey(const KrGCache *cache, uint32_t at) {
   if (!IsShort(cache->slots[at].key_length)) KrMemoryDeleteArray(LongKey(cache, at));
 }
 
-// Empties the slot at `at`, which holds a key, and takes the key off the
-// counts of the chunks it passed on its way from its home chunk.
-void Remove(KrGCache *cache, uint32_t at) {
-  KrGCacheSlot &slot = cache->slots[at];
-  const uint32_t chunks = cache->chunk_count, own = at / kChunkSlots;
-  for (uint32_t chunk = Home(slot.hash, chunks); chunk != own; chunk = Next(chunk, chunks)) cache->passed[chunk] -= 1;
+// Copies the key of the slot at `from`, with its short key's bytes or its
+// long key's pointer, into the slot at `to`, which may be the same slot:
+// every byte is loaded before any is stored.
+inline void CopySlot(KrGCache *cache, uint32_t from, uint32_t to) {
+  const KrGCacheSlot slot = cache->slots[from];
+  uint8_t key[kShortKeyBytes];
+  std::memcpy(key, ShortKey(cache, from), kShortKeyBytes);
+  const uint8_t tag = cache->tags[from];
+  cache->slots[to] = slot;
+  std::memcpy(ShortKey(cache, to), key, kShortKeyBytes);
+  cache->tags[to] = tag;
+}
+
+// Empties the slot at `at`, then walks the rest of its run: a key whose home
+// slot does not lie after the gap, up to its own slot, moves into the gap,
+// which moves on to where the key was. Whether a key moves is as likely as
+// not, so the walk decides it without a branch: a key that stays is copied
+// onto itself, and the gap left at the end is emptied once. The empty slot
+// that ends the run, which the walk leaves as it was; the slot count when
+// there is none.
+uint32_t Evict(KrGCache *cache, uint32_t at) {
+  KrGCacheSlot *slots = cache->slots;
+  const uint32_t count = cache->slot_count;
+  if (!HasKey(cache, at)) return count;
   cache->entry_count -= 1;
-  cache->byte_count -= slot.key_length;
+  cache->byte_count -= slots[at].key_length;
   FreeKey(cache, at);
-  slot = {};
   cache->tags[at] = kNoKey;
+  uint32_t next = Next(at, count);
+  uint32_t steps = 1;
+  for (; steps < count && HasKey(cache, next); ++steps, next = Next(next, count)) {
+    // The key stays when its home lies after the gap, up to its slot: when
+    // its distance back to its home is below the gap's.
+    const uint32_t home = Home(slots[next].hash, count);
+    const uint32_t from_home = next >= home ? next - home : next + count - home;
+    const uint32_t from_gap = next >= at ? next - at : next + count - at;
+    // All ones when the key moves; hidden from the compiler, which would
+    // otherwise split the loop on it.
+    uint32_t moves = 0u - uint32_t(from_home >= from_gap);
+    asm("" : "+r"(moves));
+    const uint32_t gap = at;
+    at = (next & moves) | (gap & ~moves);
+    CopySlot(cache, next, (gap & moves) | (next & ~moves));
+  }
+  slots[at] = {};
+  cache->tags[at] = kNoKey;
+  return steps < count ? next : count;
 }
 
 constexpr uint32_t kDrawsAhead = sizeof(KrGCache::drawn) / sizeof(uint32_t);
@@ -240,14 +246,18 @@ void DrawAhead(KrGCache *cache) {
 // eviction's, without a branch on each: with the table at most half full
 // each holds one as likely as not, and a loop over them would mispredict
 // its end at about every eviction. As none of them was looked at before,
-// the first to hold a key is any key as likely as any other. Its slot,
-// which the eviction reads, is fetched. Then the slots are drawn anew.
+// the first to hold a key is any key as likely as any other. What the
+// eviction reads is fetched: the slot, and the one after it, which the
+// close-up reads first and may move back, short key and all. Then the
+// slots are drawn anew.
 void ChooseAhead(KrGCache *cache) {
   uint32_t held = 0;
   for (uint32_t i = 0; i < kDrawsAhead; ++i) held |= uint32_t(HasKey(cache, cache->drawn[i])) << i;
   const uint32_t chosen = cache->drawn[held != 0 ? __builtin_ctz(held) : 0];
   cache->chosen = held != 0 ? chosen : cache->slot_count;
   __builtin_prefetch(&cache->slots[chosen]);
+  __builtin_prefetch(&cache->slots[chosen] + 1);
+  __builtin_prefetch(ShortKey(cache, Next(chosen, cache->slot_count)));
   DrawAhead(cache);
 }
 
@@ -255,9 +265,14 @@ void ChooseAhead(KrGCache *cache) {
 // chosen at the eviction before (see ChooseAhead), or, when none was or its
 // slot has since lost its key, random slots drawn one at a time until one
 // holds a key, and after as many draws as slots, the walk to the next key.
-// False when no slot holds a key.
-bool EvictRandom(KrGCache *cache) {
+// Walking on from an empty slot to the next key would pick the first keys
+// of runs far more often than the keys inside them, and the runs the table
+// keeps then grow until a probe reads many slots. False when no slot holds
+// a key. r_run_end: the empty slot that ended the evicted key's run (see
+// Evict).
+bool EvictRandom(KrGCache *cache, uint32_t &r_run_end) {
   const uint32_t count = cache->slot_count;
+  r_run_end = count;
   if (cache->entry_count == 0) return false;
   uint32_t at = cache->chosen;
   if (at >= count || !HasKey(cache, at)) {
@@ -268,58 +283,47 @@ bool EvictRandom(KrGCache *cache) {
   }
   for (uint32_t steps = 0; steps < count; ++steps, at = Next(at, count))
     if (HasKey(cache, at)) {
-      Remove(cache, at);
+      r_run_end = Evict(cache, at);
       ChooseAhead(cache);
       return true;
     }
   return false;
 }
 
-// The slot a new key of the hash goes to: the first free slot from the
-// key's place in its home chunk, or in the chunks after it, each of which
-// then counts the key as having passed it. A free slot may still hold
-// another key whose value was zero: that key goes, so that it never reads
-// this key's value. With no free slot the slot at the key's place in its
-// home chunk is taken over.
-uint32_t TakeSlot(KrGCache *cache, uint32_t hash) {
-  const uint32_t chunks = cache->chunk_count;
-  const uint32_t home = Home(hash, chunks), place = PlaceInChunk(hash);
-  uint32_t at = cache->slot_count;
-  if (cache->entry_count < cache->slot_count) {
-    for (uint32_t chunk = home, probes = 0; probes < chunks; ++probes, chunk = Next(chunk, chunks)) {
-      const uint32_t free = FreeSlots(cache->tags + chunk * kChunkSlots) & ChunkSlots(cache, chunk);
-      if (free != 0) {
-        at = chunk * kChunkSlots + FirstFrom(free, place);
-        break;
-      }
-      cache->passed[chunk] += 1;
-    }
-  }
-  if (at == cache->slot_count) at = home * kChunkSlots + FirstFrom(ChunkSlots(cache, home), place);
-  if (HasKey(cache, at)) Remove(cache, at);
-  return at;
-}
-
 // What a store does before its value: the evictions its bounds ask for and
-// the key put in a slot of its own, unless it is there. A fetch that missed
-// says so (`absent`): no eviction adds a key, and the probe need not be
-// made again. The slot, or the slot count when nothing could be stored.
-uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, bool absent) {
+// the key put in the slot where its probe stops, unless it is there. A fetch
+// that missed hands on the empty slot where its probe stopped, `probed`
+// (else the slot count): while no eviction walks the run that ends there,
+// the keys before it stay where they were, and the probe need not be made
+// again. The slot, or the slot count when nothing could be stored.
+uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t probed) {
   const uint32_t count = cache->slot_count;
   if (count == 0) return count;
-  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache)) {
-  }
-  if (cache->entry_count >= cache->maximum_entries) EvictRandom(cache);
-  if (!absent) {
-    const uint32_t found = Find(cache, hash, key);
-    if (found < count) return found;
-  }
+  if (probed < count && HasKey(cache, probed)) probed = count;
+  uint32_t run_end;
+  while (cache->byte_count >= cache->maximum_bytes && EvictRandom(cache, run_end))
+    if (run_end == probed) probed = count;
+  if (cache->entry_count >= cache->maximum_entries && EvictRandom(cache, run_end) && run_end == probed)
+    probed = count;
+  bool found = false;
+  uint32_t at = probed;
+  if (at == count) at = Find(cache, hash, key, found);
+  if (found || (at < count && Holds(cache, at, hash, key))) return at;
   const uint32_t key_length = KeyLength(key);
-  uint8_t *owned = nullptr;
+  // With no free slot the key's own slot is taken over. A slot found empty
+  // may still hold another key whose value was zero: that key goes, so that
+  // it never reads this key's value.
+  if (at == count) at = Home(hash, count);
+  uint8_t *owned = ShortKey(cache, at);
   if (!IsShort(key_length) && !KrMemoryNewArray(key_length, owned)) return count;
-  const uint32_t at = TakeSlot(cache, hash);
+  KrGCacheSlot *slot = &cache->slots[at];
+  if (!HasKey(cache, at)) {
+    cache->entry_count += 1;
+  } else {
+    cache->byte_count -= slot->key_length;
+    FreeKey(cache, at);
+  }
   if (IsShort(key_length)) {
-    owned = ShortKey(cache, at);
     CopyShort(owned, key.head, key.head_length);
     CopyShort(owned + key.head_length, key.tail, key.tail_length);
   } else {
@@ -327,11 +331,9 @@ uint32_t Place(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, bool abse
     if (key.tail_length > 0) std::memcpy(owned + key.head_length, key.tail, key.tail_length);
     std::memcpy(ShortKey(cache, at), &owned, sizeof owned);
   }
-  KrGCacheSlot *slot = &cache->slots[at];
   slot->hash = hash;
   slot->key_length = key_length;
   cache->tags[at] = kZeroValue;
-  cache->entry_count += 1;
   cache->byte_count += key_length;
   return at;
 }
@@ -347,22 +349,13 @@ bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maxi
     KrMemoryDelete(cache);
     return false;
   }
-  // The tags of whole chunks: those past the table's end stay empty.
-  const uint32_t chunk_count = uint32_t((uint64_t(slot_count) + kChunkSlots - 1) / kChunkSlots);
-  if (!KrMemoryNewArray(chunk_count * kChunkSlots, cache->tags)) {
-    KrMemoryDeleteArray(cache->slots);
-    KrMemoryDelete(cache);
-    return false;
-  }
-  if (!KrMemoryNewArray(chunk_count, cache->passed)) {
-    KrMemoryDeleteArray(cache->tags);
+  if (!KrMemoryNewArray(slot_count, cache->tags)) {
     KrMemoryDeleteArray(cache->slots);
     KrMemoryDelete(cache);
     return false;
   }
   // The short keys' array starts on a line, so that no key spans two.
   if (!KrMemoryAllocate(size_t(slot_count) * kShortKeyBytes + kShortKeyBytes - 1, cache->short_key_block)) {
-    KrMemoryDeleteArray(cache->passed);
     KrMemoryDeleteArray(cache->tags);
     KrMemoryDeleteArray(cache->slots);
     KrMemoryDelete(cache);
@@ -371,7 +364,6 @@ bool KrGCacheCreate(uint32_t slot_count, uint32_t maximum_entries, uint32_t maxi
   const uintptr_t block = reinterpret_cast<uintptr_t>(cache->short_key_block);
   cache->short_keys = reinterpret_cast<uint8_t *>((block + kShortKeyBytes - 1) & ~uintptr_t(kShortKeyBytes - 1));
   cache->slot_count = slot_count;
-  cache->chunk_count = chunk_count;
   cache->entry_count = 0;
   cache->maximum_entries = maximum_entries;
   cache->maximum_bytes = maximum_bytes;
@@ -394,7 +386,6 @@ void KrGCacheFlush(KrGCache *cache) {
     slot = {};
     cache->tags[i] = kNoKey;
   }
-  for (uint32_t chunk = 0; chunk < cache->chunk_count; ++chunk) cache->passed[chunk] = 0;
   cache->entry_count = 0;
 }
 
@@ -403,7 +394,6 @@ void KrGCacheDestroy(KrGCache *cache) {
   KrGCacheFlush(cache);
   KrMemoryDeleteArray(cache->slots);
   KrMemoryDeleteArray(cache->tags);
-  KrMemoryDeleteArray(cache->passed);
   KrMemoryDeallocate(cache->short_key_block);
   KrMemoryDelete(cache);
 }
@@ -414,23 +404,25 @@ uint32_t KrGCacheHash(const uint8_t *key, uint32_t key_length) {
 
 const uint8_t *KrGCacheFetch(const KrGCache *cache, const KrGCacheKey &key, uint32_t hash) {
   if (cache == nullptr) return nullptr;
-  const uint32_t at = Find(cache, hash, key);
-  return at < cache->slot_count ? cache->slots[at].value : nullptr;
+  bool found;
+  const uint32_t at = Find(cache, hash, key, found);
+  return found ? cache->slots[at].value : nullptr;
 }
 
 const uint8_t *KrGCacheFetchOrPlace(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t &r_slot) {
   r_slot = cache != nullptr ? cache->slot_count : 0;
   if (cache == nullptr) return nullptr;
-  const uint32_t at = Find(cache, hash, key);
-  if (at < cache->slot_count) return cache->slots[at].value;
-  r_slot = Place(cache, key, hash, true);
+  bool found;
+  const uint32_t at = Find(cache, hash, key, found);
+  if (found) return cache->slots[at].value;
+  r_slot = Place(cache, key, hash, at);
   return nullptr;
 }
 
 void KrGCacheStore(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, const void *value,
                    uint32_t value_length) {
   if (cache == nullptr) return;
-  KrGCacheSetValue(cache, Place(cache, key, hash, false), hash, value, value_length);
+  KrGCacheSetValue(cache, Place(cache, key, hash, cache->slot_count), hash, value, value_length);
 }
 
 void KrGCacheSetValue(KrGCache *cache, uint32_t slot, uint32_t hash, const void *value, uint32_t value_length) {

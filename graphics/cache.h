@@ -32,7 +32,6 @@ struct KrGCacheSlot {
 
 struct KrGCache {
   uint32_t slot_count;
-  uint32_t chunk_count;
   uint32_t entry_count;
   uint32_t maximum_entries;
   uint32_t maximum_bytes;
@@ -45,10 +44,6 @@ struct KrGCache {
   // which is larger than the processor's nearer caches, to find a slot
   // empty.
   uint8_t *tags;
-  // A count a chunk of sixteen slots: the keys stored past it that their
-  // probes start at or before it, so that a probe that misses in a chunk
-  // whose count is zero goes no further.
-  uint32_t *passed;
   // The bytes of the short keys, or the pointers to the long ones, 64 bytes
   // at each slot's index on lines of their own, and the allocation they lie
   // in.
@@ -78,7 +73,9 @@ const uint8_t *KrGCacheFetch(const KrGCache *cache, const KrGCacheKey &key, uint
 // value: the key is placed, and r_slot names its slot for KrGCacheSetValue,
 // or is the slot count when it could not be. The same as a fetch and, after
 // a miss, a store, when nothing else reaches the cache in between, with one
-// probe less. A placed key reads as absent until its value is set.
+// probe less: a store probes again only where its eviction moved keys of
+// the run the fetch probed. A placed key reads as absent until its value is
+// set.
 const uint8_t *KrGCacheFetchOrPlace(KrGCache *cache, const KrGCacheKey &key, uint32_t hash, uint32_t &r_slot);
 void KrGCacheSetValue(KrGCache *cache, uint32_t slot, uint32_t hash, const void *value, uint32_t value_length);
 // The key is copied; when no memory can be had for the copy, nothing is
