@@ -125,12 +125,13 @@ inline void PrefetchSlot(const KrGCache *cache, uint32_t at) {
 }
 
 // The slot where the key's probe stops: the one holding it (r_found), or the
-// first whose value is all zero; the slot count when the table is full.
+// first whose value is all zero; the slot count when every slot holds a key
+// but this one, which a full table is probed through to tell.
 inline __attribute__((always_inline)) uint32_t Find(const KrGCache *cache, uint32_t hash, const KrGCacheKey &key,
                                                     bool &r_found) {
   r_found = false;
   const uint32_t count = cache->slot_count;
-  if (count == 0 || cache->entry_count == count) return count;
+  if (count == 0) return count;
   const uint8_t tag = TagOf(hash);
   uint32_t at = Home(hash, count);
   PrefetchSlot(cache, at);

@@ -145,6 +145,18 @@ TEST(GraphicsCacheTest, EvictionKeepsWithinItsBounds) {
   KrGCacheDestroy(cache);
 }
 
+// The keys the cache answers for, each stored with its index plus one.
+uint32_t KeysFound(KrGCache *cache, const std::vector<std::string> &keys) {
+  uint32_t found = 0;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const uint64_t value = Fetch(cache, keys[k]);
+    if (value == 0) continue;
+    EXPECT_EQ(value, k + 1) << keys[k];
+    found += 1;
+  }
+  return found;
+}
+
 TEST(GraphicsCacheTest, EvictionStrandsNoKeyBehindTheSlotItEmpties) {
   // Half full, so keys share runs of probed slots; every key the cache still
   // counts must be found, whichever of its neighbours went. Keys are padded
@@ -159,16 +171,35 @@ TEST(GraphicsCacheTest, EvictionStrandsNoKeyBehindTheSlotItEmpties) {
     key.resize(std::max(key.size(), kPadded[size_t(i) % std::size(kPadded)]), '.');
     keys.push_back(key);
     Store(cache, keys.back(), uint64_t(i) + 1);
-    uint32_t found = 0;
-    for (size_t k = 0; k < keys.size(); ++k) {
-      const uint64_t value = Fetch(cache, keys[k]);
-      if (value == 0) continue;
-      EXPECT_EQ(value, k + 1) << keys[k];
-      found += 1;
-    }
-    ASSERT_EQ(found, cache->entry_count) << "after storing " << keys.back();
+    ASSERT_EQ(KeysFound(cache, keys), cache->entry_count) << "after storing " << keys.back();
   }
   KrGCacheDestroy(cache);
+}
+
+TEST(GraphicsCacheTest, NearlyFullTablesFindEveryKeyTheyHoldAsKeysComeAndGo) {
+  // Tables whose entry bound is near their slot count, of sizes that leave
+  // part of the table's last stretch of slots unused, so that many keys are
+  // stored away from where their probes start, and go again at random.
+  struct Case {
+    uint32_t slots, entries;
+  };
+  const Case kCases[] = {{20, 19}, {48, 47}, {33, 33}, {3, 3}};
+  for (const Case &c : kCases) {
+    KrGCache *cache;
+    ASSERT_TRUE(KrGCacheCreate(c.slots, c.entries, 100000, cache));
+    std::vector<std::string> keys;
+    for (int i = 0; i < 300; ++i) {
+      keys.push_back("key " + std::to_string(i * 7919));
+      Store(cache, keys.back(), uint64_t(i) + 1);
+      ASSERT_LE(cache->entry_count, c.entries);
+      ASSERT_EQ(KeysFound(cache, keys), cache->entry_count) << c.slots << " slots, after storing " << keys.back();
+    }
+    KrGCacheFlush(cache);
+    for (const std::string &key : keys) EXPECT_EQ(Fetch(cache, key), 0u) << key;
+    Store(cache, keys[0], 5);
+    EXPECT_EQ(Fetch(cache, keys[0]), 5u);
+    KrGCacheDestroy(cache);
+  }
 }
 
 // The keys evicted, one a store, from a half-full table at its entry bound
