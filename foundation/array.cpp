@@ -9,6 +9,7 @@
 #include "foundation/array.h"
 
 #include "foundation/error.h"
+#include "foundation/indirect-copies.h"
 #include "foundation/memory.h"
 #include "foundation/name-private.h"
 #include "foundation/value-private.h"
@@ -160,18 +161,6 @@ bool CreateCell(uint32_t flags, ArrayCell *&r_cell) {
   return true;
 }
 
-// A new mutable array sharing an immutable one; it takes over the reference given.
-bool KrArrayCreateMutableIndirect(ArrayCell *target, __KrArray *&r_array) {
-  ArrayCell *cell;
-  if (!CreateCell(kFlagMutable | kFlagIndirect, cell)) {
-    KrValueRelease(static_cast<__KrArray *>(target));
-    return false;
-  }
-  cell->target = target;
-  r_array = cell;
-  return true;
-}
-
 bool KrArrayResolveIndirect(ArrayCell *cell) {
   if (!Has(cell, kFlagIndirect)) return true;
   ArrayCell *target = cell->target;
@@ -232,6 +221,17 @@ bool KrArrayPublish(ArrayCell *cell, ArrayCell *&r_target) {
   r_target = KrValueRetain(target);
   return true;
 }
+
+struct ArrayKind {
+  using Value = __KrArray;
+  using Cell = ArrayCell;
+  static constexpr uint32_t kMutable = kFlagMutable;
+  static constexpr uint32_t kIndirect = kFlagIndirect;
+  static bool Freeze(ArrayCell *cell) { return KrArrayFreezeValues(cell); }
+  static bool Publish(ArrayCell *cell, ArrayCell *&r_target) { return KrArrayPublish(cell, r_target); }
+  static bool NewCell(uint32_t flags, ArrayCell *&r_cell) { return CreateCell(flags, r_cell); }
+};
+using Copies = KrIndirectCopies<ArrayKind>;
 
 bool CreateMutable(ArrayCell *&r_cell) { return CreateCell(kFlagMutable, r_cell); }
 
@@ -462,62 +462,14 @@ bool KrArrayCreateMutable(__KrArray *&r_array) {
   return true;
 }
 
-bool KrArrayCopy(__KrArray *array, __KrArray *&r_copy) {
-  ArrayCell *cell = CellOf(array);
-  if (!Has(cell, kFlagMutable)) {
-    r_copy = KrValueRetain(array);
-    return true;
-  }
-  if (Has(cell, kFlagIndirect)) {
-    r_copy = KrValueRetain(static_cast<__KrArray *>(cell->target));
-    return true;
-  }
-  ArrayCell *target;
-  if (!KrArrayPublish(cell, target)) return false;
-  r_copy = target;
-  return true;
-}
+bool KrArrayCopy(__KrArray *array, __KrArray *&r_copy) { return Copies::Copy(array, r_copy); }
 
-bool KrArrayCopyAndRelease(__KrArray *array, __KrArray *&r_copy) {
-  ArrayCell *cell = CellOf(array);
-  if (!Has(cell, kFlagMutable)) {
-    r_copy = array;
-    return true;
-  }
-  if (!Has(cell, kFlagIndirect) && KrValueGetRetainCount(cell) == 1) {
-    if (!KrArrayFreezeValues(cell)) return false;
-    cell->flags &= ~kFlagMutable;
-    r_copy = array;
-    return true;
-  }
-  if (!KrArrayCopy(array, r_copy)) return false;
-  KrValueRelease(array);
-  return true;
-}
+bool KrArrayCopyAndRelease(__KrArray *array, __KrArray *&r_copy) { return Copies::CopyAndRelease(array, r_copy); }
 
-bool KrArrayMutableCopy(__KrArray *array, __KrArray *&r_copy) {
-  ArrayCell *cell = CellOf(array);
-  ArrayCell *target;
-  if (!Has(cell, kFlagMutable)) {
-    target = KrValueRetain(cell);
-  } else if (Has(cell, kFlagIndirect)) {
-    target = KrValueRetain(cell->target);
-  } else if (!KrArrayPublish(cell, target)) {
-    return false;
-  }
-  return KrArrayCreateMutableIndirect(target, r_copy);
-}
+bool KrArrayMutableCopy(__KrArray *array, __KrArray *&r_copy) { return Copies::MutableCopy(array, r_copy); }
 
 bool KrArrayMutableCopyAndRelease(__KrArray *array, __KrArray *&r_copy) {
-  ArrayCell *cell = CellOf(array);
-  if (KrValueGetRetainCount(cell) == 1 && !KrValueIsInterned(cell)) {
-    cell->flags |= kFlagMutable;
-    r_copy = array;
-    return true;
-  }
-  if (!KrArrayMutableCopy(array, r_copy)) return false;
-  KrValueRelease(array);
-  return true;
+  return Copies::MutableCopyAndRelease(array, r_copy);
 }
 
 bool KrArrayIsMutable(__KrArray *array) { return Has(CellOf(array), kFlagMutable); }
