@@ -66,12 +66,6 @@ bool IsLive(const Slot &slot) { return slot.value != nullptr && slot.value != kT
 
 bool IsArray(const __KrValue *value) { return KrValueGetTypeCode(value) == kKrValueTypeCodeArray; }
 
-// Drops the error of a best-effort allocation that the array can do without.
-void ForgetError() {
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-}
-
 // The index a key stands for: its own, or that of a name whose text is an
 // index's decimal text.
 bool IndexOfKey(KrArrayKey key, int32_t &r_index) {
@@ -325,7 +319,7 @@ void RemoveSlot(ArrayCell *cell, uint32_t index) {
   const uint32_t late = cell->count > kLargeTable ? 3 : 2;
   // The table is only a little larger than it needs to be when this fails.
   if (size_index > late && cell->count < kKrHashTableCapacities[size_index - late] && !KrArrayRehash(cell, -1))
-    ForgetError();
+    KrErrorReset();
   KrArrayKeyRelease(key);
   KrValueRelease(value);
 }

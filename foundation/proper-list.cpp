@@ -148,8 +148,7 @@ bool RemoveRun(ProperListCell *cell, uint32_t start, uint32_t count) {
   std::memmove(elements + start, elements + start + count, (old_count - start - count) * sizeof(__KrValue *));
   if (!KrMemoryResizeArray(old_count - count, cell->elements, cell->count)) {
     // The old buffer is merely longer than it needs to be.
-    __KrError *error;
-    if (KrErrorCatch(error)) KrValueRelease(error);
+    KrErrorReset();
     cell->count = old_count - count;
   }
   ReleaseElements(removed, count);

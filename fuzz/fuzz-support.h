@@ -32,10 +32,7 @@ struct KrFuzzFoundation {
 
 // A reader may leave its one pending error behind on refusing an input; it is
 // dropped so that it is neither reported as a leak nor seen by the next input.
-inline void KrFuzzDropError() {
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-}
+inline void KrFuzzDropError() { KrErrorReset(); }
 
 // The input as 8-bit native text, with one reference for the caller: any
 // bytes are such text, so a failure to make it is the foundation's fault.

@@ -443,8 +443,7 @@ TEST_F(PickleTest, CorruptedBytesNeverCrash) {
         EXPECT_TRUE(Emptied(record)) << offset;
       }
       KrPickleRelease(&kSampleInfo, &record);
-      __KrError *error;
-      if (KrErrorCatch(error)) KrValueRelease(error);
+      KrErrorReset();
     }
   }
 }
