@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "foundation/error.h"
 #include "foundation/foundation.h"
 #include "foundation/memory.h"
 #include "foundation/string.h"
@@ -20,15 +21,18 @@ class KrFoundationEnvironment : public ::testing::Environment {
 inline ::testing::Environment *const kKrFoundationEnvironment =
     ::testing::AddGlobalTestEnvironment(new KrFoundationEnvironment);
 
+// Drops the pending error and says whether there was one.
+inline bool KrTestDropError() {
+  if (!KrErrorIsPending()) return false;
+  KrErrorReset();
+  return true;
+}
+
 // Leaves no error pending between tests and says which one was left.
 class KrFoundationTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    __KrError *error;
-    if (KrErrorCatch(error)) {
-      KrValueRelease(error);
-      ADD_FAILURE() << "an error was left pending";
-    }
+    if (KrTestDropError()) ADD_FAILURE() << "an error was left pending";
   }
 };
 

@@ -86,13 +86,6 @@ __KrString *MutableString(const char *text) {
   return string;
 }
 
-bool CatchError() {
-  __KrError *error;
-  if (!KrErrorCatch(error)) return false;
-  KrValueRelease(error);
-  return true;
-}
-
 TEST_F(ProperListTest, QueriesAnswerForEveryIndex) {
   KrAutoValue<__KrProperList> list(Immutable({10, 20, 30}));
   EXPECT_FALSE(KrProperListIsMutable(list.get()));
@@ -242,14 +235,14 @@ TEST_F(ProperListTest, BadIndexesAndImmutableListsFailWithAnError) {
     SCOPED_TRACE(test.name);
     KrAutoValue<__KrProperList> list(Mutable({1, 2, 3}));
     EXPECT_FALSE(test.operation(list.get()));
-    EXPECT_TRUE(CatchError());
+    EXPECT_TRUE(KrTestDropError());
     EXPECT_EQ(IntsOf(list.get()), (Ints{1, 2, 3}));
   }
   KrAutoValue<__KrProperList> empty(Mutable({}));
   EXPECT_FALSE(KrProperListPopFront(empty.get(), popped));
-  EXPECT_TRUE(CatchError());
+  EXPECT_TRUE(KrTestDropError());
   EXPECT_FALSE(KrProperListPopBack(empty.get(), popped));
-  EXPECT_TRUE(CatchError());
+  EXPECT_TRUE(KrTestDropError());
   EXPECT_EQ(popped, nullptr);
 }
 
@@ -270,9 +263,9 @@ TEST_F(ProperListTest, ImmutableListsRefuseEveryChange) {
   KrAutoValue<__KrProperList> list(Immutable({1, 2}));
   for (const Operation &operation : kOperations) {
     EXPECT_FALSE(operation(list.get()));
-    EXPECT_TRUE(CatchError());
+    EXPECT_TRUE(KrTestDropError());
     EXPECT_FALSE(operation(kKrEmptyProperList));
-    EXPECT_TRUE(CatchError());
+    EXPECT_TRUE(KrTestDropError());
   }
   EXPECT_EQ(IntsOf(list.get()), (Ints{1, 2}));
   EXPECT_TRUE(KrProperListIsEmpty(kKrEmptyProperList));
