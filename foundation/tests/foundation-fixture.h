@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "foundation/error.h"
 #include "foundation/foundation.h"
 #include "foundation/memory.h"
+#include "foundation/name.h"
+#include "foundation/number.h"
 #include "foundation/string.h"
 
 class KrFoundationEnvironment : public ::testing::Environment {
@@ -41,6 +45,20 @@ inline __KrString *KrTestString(const char *text) {
   __KrString *string = nullptr;
   EXPECT_TRUE(KrStringCreateWithCString(text, string));
   return string;
+}
+
+// Makes a name from a C string for tests, failing the test if it cannot.
+inline __KrName *KrTestName(const char *text) {
+  __KrName *name = nullptr;
+  EXPECT_TRUE(KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), name));
+  return name;
+}
+
+// Makes a number of an integer for tests, failing the test if it cannot.
+inline __KrNumber *KrTestNumber(int32_t value) {
+  __KrNumber *number = nullptr;
+  EXPECT_TRUE(KrNumberCreateWithInteger(value, number));
+  return number;
 }
 
 // A string's text in the native code page, for comparisons in tests.

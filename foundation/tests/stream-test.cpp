@@ -567,12 +567,6 @@ __KrValue *Native(const char *chars, uint32_t count) {
   return string;
 }
 
-__KrName *Name(const char *text) {
-  __KrName *name = nullptr;
-  EXPECT_TRUE(KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), name));
-  return name;
-}
-
 __KrValue *Set(std::vector<uint32_t> indices) {
   __KrSet *set = nullptr;
   EXPECT_TRUE(KrSetCreateWithIndices(indices.data(), static_cast<uint32_t>(indices.size()), set));
@@ -608,7 +602,7 @@ const ValueCase kValueCases[] = {
     {"string abc", ReadAs<__KrString, KrStreamReadString>, "00000003 616263", [] { return Native("abc", 3); }},
     // Native 8-bit text, not UTF-8: a lone 0xE9 is one character.
     {"string native", ReadAs<__KrString, KrStreamReadString>, "00000002 e941", [] { return Native("\xe9" "A", 2); }},
-    {"name", ReadAs<__KrName, KrStreamReadName>, "00000003 4b6579", []() -> __KrValue * { return Name("Key"); }},
+    {"name", ReadAs<__KrName, KrStreamReadName>, "00000003 4b6579", []() -> __KrValue * { return KrTestName("Key"); }},
     {"set empty", ReadAs<__KrSet, KrStreamReadSet>, "00000000", [] { return KrValueRetain<__KrValue>(kKrEmptySet); }},
     // The limbs are struct.pack('<II', 0x105, 0x80000000): members 0, 2, 8 and 63.
     {"set", ReadAs<__KrSet, KrStreamReadSet>, "00000002 0501000000000080", [] { return Set({0, 2, 8, 63}); }},
@@ -619,7 +613,7 @@ const ValueCase kValueCases[] = {
     {"value false", KrStreamReadValue, "02", [] { return KrValueRetain(kKrFalse); }},
     {"value integer", KrStreamReadValue, "03 ffffffff", [] { return Integer(-1); }},
     {"value string", KrStreamReadValue, "04 00000002 6869", [] { return Native("hi", 2); }},
-    {"value name", KrStreamReadValue, "05 00000002 6869", []() -> __KrValue * { return Name("hi"); }},
+    {"value name", KrStreamReadValue, "05 00000002 6869", []() -> __KrValue * { return KrTestName("hi"); }},
     {"value set", KrStreamReadValue, "06 00000001 02000000", [] { return Set({1}); }},
 };
 
@@ -659,7 +653,7 @@ TEST_F(StreamTest, UnknownTagsFailWithoutAnError) {
 }
 
 __KrValue *Fetch(__KrArray *array, const char *key) {
-  KrAutoValue<__KrName> name(Name(key));
+  KrAutoValue<__KrName> name(KrTestName(key));
   __KrValue *value = nullptr;
   if (!KrArrayFetchValue(array, true, name.get(), value)) return nullptr;
   return value;
