@@ -43,6 +43,16 @@ inline __KrString *KrFuzzNativeText(const uint8_t *data, size_t size) {
   return text;
 }
 
+// The input as UTF-8 text with one reference for the caller, or null, with no
+// error pending, when it is not such text.
+inline __KrString *KrFuzzUtf8Text(const uint8_t *data, size_t size) {
+  __KrString *text;
+  if (size <= UINT32_MAX && KrStringCreateWithBytes(data, uint32_t(size), kKrStringEncodingUTF8, false, text))
+    return text;
+  KrFuzzDropError();
+  return nullptr;
+}
+
 // Splits an input: its first byte picks among the reader's ways and the rest
 // is what they read.
 struct KrFuzzInput {
