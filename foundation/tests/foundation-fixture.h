@@ -14,6 +14,7 @@
 #include "foundation/name.h"
 #include "foundation/number.h"
 #include "foundation/string.h"
+#include "foundation/value.h"
 
 class KrFoundationEnvironment : public ::testing::Environment {
  public:
@@ -68,4 +69,12 @@ inline std::string KrTestText(__KrString *string) {
   std::string result = text != nullptr ? text : "";
   KrMemoryDeallocate(text);
   return result;
+}
+
+// A value's description in the native code page, failing the test if it
+// cannot be made.
+inline std::string KrTestDescription(__KrValue *value) {
+  KrAutoValue<__KrString> description;
+  EXPECT_TRUE(KrValueCopyDescription(value, description.out()));
+  return description ? KrTestText(description.get()) : "";
 }
