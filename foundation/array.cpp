@@ -9,6 +9,7 @@
 #include "foundation/array.h"
 
 #include "foundation/error.h"
+#include "foundation/indirect-copies.h"
 #include "foundation/memory.h"
 #include "foundation/name-private.h"
 #include "foundation/value-private.h"
@@ -64,12 +65,6 @@ ArrayCell *ContentOf(__KrArray *array) {
 bool IsLive(const Slot &slot) { return slot.value != nullptr && slot.value != kTombstone; }
 
 bool IsArray(const __KrValue *value) { return KrValueGetTypeCode(value) == kKrValueTypeCodeArray; }
-
-// Drops the error of a best-effort allocation that the array can do without.
-void ForgetError() {
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-}
 
 // The index a key stands for: its own, or that of a name whose text is an
 // index's decimal text.
@@ -160,18 +155,6 @@ bool CreateCell(uint32_t flags, ArrayCell *&r_cell) {
   return true;
 }
 
-// A new mutable array sharing an immutable one; it takes over the reference given.
-bool KrArrayCreateMutableIndirect(ArrayCell *target, __KrArray *&r_array) {
-  ArrayCell *cell;
-  if (!CreateCell(kFlagMutable | kFlagIndirect, cell)) {
-    KrValueRelease(static_cast<__KrArray *>(target));
-    return false;
-  }
-  cell->target = target;
-  r_array = cell;
-  return true;
-}
-
 bool KrArrayResolveIndirect(ArrayCell *cell) {
   if (!Has(cell, kFlagIndirect)) return true;
   ArrayCell *target = cell->target;
@@ -232,6 +215,17 @@ bool KrArrayPublish(ArrayCell *cell, ArrayCell *&r_target) {
   r_target = KrValueRetain(target);
   return true;
 }
+
+struct ArrayKind {
+  using Value = __KrArray;
+  using Cell = ArrayCell;
+  static constexpr uint32_t kMutable = kFlagMutable;
+  static constexpr uint32_t kIndirect = kFlagIndirect;
+  static bool Freeze(ArrayCell *cell) { return KrArrayFreezeValues(cell); }
+  static bool Publish(ArrayCell *cell, ArrayCell *&r_target) { return KrArrayPublish(cell, r_target); }
+  static bool NewCell(uint32_t flags, ArrayCell *&r_cell) { return CreateCell(flags, r_cell); }
+};
+using Copies = KrIndirectCopies<ArrayKind>;
 
 bool CreateMutable(ArrayCell *&r_cell) { return CreateCell(kFlagMutable, r_cell); }
 
@@ -325,7 +319,7 @@ void RemoveSlot(ArrayCell *cell, uint32_t index) {
   const uint32_t late = cell->count > kLargeTable ? 3 : 2;
   // The table is only a little larger than it needs to be when this fails.
   if (size_index > late && cell->count < kKrHashTableCapacities[size_index - late] && !KrArrayRehash(cell, -1))
-    ForgetError();
+    KrErrorReset();
   KrArrayKeyRelease(key);
   KrValueRelease(value);
 }
@@ -462,62 +456,14 @@ bool KrArrayCreateMutable(__KrArray *&r_array) {
   return true;
 }
 
-bool KrArrayCopy(__KrArray *array, __KrArray *&r_copy) {
-  ArrayCell *cell = CellOf(array);
-  if (!Has(cell, kFlagMutable)) {
-    r_copy = KrValueRetain(array);
-    return true;
-  }
-  if (Has(cell, kFlagIndirect)) {
-    r_copy = KrValueRetain(static_cast<__KrArray *>(cell->target));
-    return true;
-  }
-  ArrayCell *target;
-  if (!KrArrayPublish(cell, target)) return false;
-  r_copy = target;
-  return true;
-}
+bool KrArrayCopy(__KrArray *array, __KrArray *&r_copy) { return Copies::Copy(array, r_copy); }
 
-bool KrArrayCopyAndRelease(__KrArray *array, __KrArray *&r_copy) {
-  ArrayCell *cell = CellOf(array);
-  if (!Has(cell, kFlagMutable)) {
-    r_copy = array;
-    return true;
-  }
-  if (!Has(cell, kFlagIndirect) && KrValueGetRetainCount(cell) == 1) {
-    if (!KrArrayFreezeValues(cell)) return false;
-    cell->flags &= ~kFlagMutable;
-    r_copy = array;
-    return true;
-  }
-  if (!KrArrayCopy(array, r_copy)) return false;
-  KrValueRelease(array);
-  return true;
-}
+bool KrArrayCopyAndRelease(__KrArray *array, __KrArray *&r_copy) { return Copies::CopyAndRelease(array, r_copy); }
 
-bool KrArrayMutableCopy(__KrArray *array, __KrArray *&r_copy) {
-  ArrayCell *cell = CellOf(array);
-  ArrayCell *target;
-  if (!Has(cell, kFlagMutable)) {
-    target = KrValueRetain(cell);
-  } else if (Has(cell, kFlagIndirect)) {
-    target = KrValueRetain(cell->target);
-  } else if (!KrArrayPublish(cell, target)) {
-    return false;
-  }
-  return KrArrayCreateMutableIndirect(target, r_copy);
-}
+bool KrArrayMutableCopy(__KrArray *array, __KrArray *&r_copy) { return Copies::MutableCopy(array, r_copy); }
 
 bool KrArrayMutableCopyAndRelease(__KrArray *array, __KrArray *&r_copy) {
-  ArrayCell *cell = CellOf(array);
-  if (KrValueGetRetainCount(cell) == 1 && !KrValueIsInterned(cell)) {
-    cell->flags |= kFlagMutable;
-    r_copy = array;
-    return true;
-  }
-  if (!KrArrayMutableCopy(array, r_copy)) return false;
-  KrValueRelease(array);
-  return true;
+  return Copies::MutableCopyAndRelease(array, r_copy);
 }
 
 bool KrArrayIsMutable(__KrArray *array) { return Has(CellOf(array), kFlagMutable); }

@@ -68,8 +68,7 @@ void FreeLayout(KrHandlerTypeLayout *layout) {
 
 bool KrHandlerResolveType(__KrTypeInfo *type, KrResolvedTypeInfo &r_resolved) {
   if (KrTypeInfoResolve(type, r_resolved)) return true;
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
+  KrErrorReset();
   return KrErrorThrowUnboundType(type);
 }
 

@@ -90,12 +90,6 @@ bool IsIndexText(const KrNameText &text, int32_t &r_index) {
 
 uint32_t BucketOf(uint32_t hash) { return hash & (s_bucket_count - 1); }
 
-// Drops the error of a best-effort allocation that the table can do without.
-void ForgetError() {
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-}
-
 // The group caselessly equal to a text, and its name of exactly that text.
 struct Match {
   NameCell *key;
@@ -150,11 +144,12 @@ void KrNameTableRehash(uint32_t first, uint32_t end, uint32_t new_count) {
   }
 }
 
+// A table that cannot grow works on at its size, only more crowded.
 void Grow() {
   uint32_t count = s_bucket_count;
   if (count > 0x7FFFFFFFu) return;
   if (!KrMemoryResizeArray(count * 2, s_buckets, count)) {
-    ForgetError();
+    KrErrorReset();
     return;
   }
   KrNameTableRehash(0, s_bucket_count, count);
@@ -169,7 +164,7 @@ void ShrinkIfSparse() {
   // The names already sit in the lower half, so the table works at half size
   // even when the allocator cannot give the upper half back.
   uint32_t count = s_bucket_count;
-  if (!KrMemoryResizeArray(half, s_buckets, count)) ForgetError();
+  if (!KrMemoryResizeArray(half, s_buckets, count)) KrErrorReset();
   s_bucket_count = half;
 }
 

@@ -11,6 +11,7 @@
 
 #include "foundation/array.h"
 #include "foundation/error.h"
+#include "foundation/indirect-copies.h"
 #include "foundation/list.h"
 #include "foundation/memory.h"
 #include "foundation/string.h"
@@ -68,7 +69,7 @@ bool FreezeElements(__KrValue **elements, uint32_t count) {
 
 // Moves the buffer of a mutable direct list into a new immutable list, which
 // the mutable one then shows; hands out a reference to the new list.
-bool Publish(ProperListCell *cell, ProperListCell *&r_target) {
+bool PublishElements(ProperListCell *cell, ProperListCell *&r_target) {
   if (!FreezeElements(cell->elements, cell->count)) return false;
   ProperListCell *target;
   if (!CreateCell(0, target)) return false;
@@ -81,17 +82,16 @@ bool Publish(ProperListCell *cell, ProperListCell *&r_target) {
   return true;
 }
 
-// A new mutable list showing an immutable one; it takes over the reference.
-bool CreateIndirect(ProperListCell *target, __KrProperList *&r_list) {
-  ProperListCell *cell;
-  if (!CreateCell(kFlagMutable | kFlagIndirect, cell)) {
-    KrValueRelease(static_cast<__KrProperList *>(target));
-    return false;
-  }
-  cell->target = target;
-  r_list = cell;
-  return true;
-}
+struct ProperListKind {
+  using Value = __KrProperList;
+  using Cell = ProperListCell;
+  static constexpr uint32_t kMutable = kFlagMutable;
+  static constexpr uint32_t kIndirect = kFlagIndirect;
+  static bool Freeze(ProperListCell *cell) { return FreezeElements(cell->elements, cell->count); }
+  static bool Publish(ProperListCell *cell, ProperListCell *&r_target) { return PublishElements(cell, r_target); }
+  static bool NewCell(uint32_t flags, ProperListCell *&r_cell) { return CreateCell(flags, r_cell); }
+};
+using Copies = KrIndirectCopies<ProperListKind>;
 
 // Gives an indirect list a buffer of its own before it changes. The target's
 // buffer is taken when nothing else holds the target; an interned target keeps
@@ -148,8 +148,7 @@ bool RemoveRun(ProperListCell *cell, uint32_t start, uint32_t count) {
   std::memmove(elements + start, elements + start + count, (old_count - start - count) * sizeof(__KrValue *));
   if (!KrMemoryResizeArray(old_count - count, cell->elements, cell->count)) {
     // The old buffer is merely longer than it needs to be.
-    __KrError *error;
-    if (KrErrorCatch(error)) KrValueRelease(error);
+    KrErrorReset();
     cell->count = old_count - count;
   }
   ReleaseElements(removed, count);
@@ -301,62 +300,18 @@ bool KrProperListCreateMutable(__KrProperList *&r_list) {
   return true;
 }
 
-bool KrProperListCopy(__KrProperList *list, __KrProperList *&r_copy) {
-  ProperListCell *cell = CellOf(list);
-  if (!Has(cell, kFlagMutable)) {
-    r_copy = KrValueRetain(list);
-    return true;
-  }
-  if (Has(cell, kFlagIndirect)) {
-    r_copy = KrValueRetain(cell->target);
-    return true;
-  }
-  ProperListCell *target;
-  if (!Publish(cell, target)) return false;
-  r_copy = target;
-  return true;
-}
+bool KrProperListCopy(__KrProperList *list, __KrProperList *&r_copy) { return Copies::Copy(list, r_copy); }
 
 bool KrProperListCopyAndRelease(__KrProperList *list, __KrProperList *&r_copy) {
-  ProperListCell *cell = CellOf(list);
-  if (!Has(cell, kFlagMutable)) {
-    r_copy = list;
-    return true;
-  }
-  if (!Has(cell, kFlagIndirect) && KrValueGetRetainCount(list) == 1) {
-    if (!FreezeElements(cell->elements, cell->count)) return false;
-    cell->flags &= ~kFlagMutable;
-    r_copy = list;
-    return true;
-  }
-  if (!KrProperListCopy(list, r_copy)) return false;
-  KrValueRelease(list);
-  return true;
+  return Copies::CopyAndRelease(list, r_copy);
 }
 
 bool KrProperListMutableCopy(__KrProperList *list, __KrProperList *&r_copy) {
-  ProperListCell *cell = CellOf(list);
-  ProperListCell *target;
-  if (!Has(cell, kFlagMutable)) {
-    target = KrValueRetain(cell);
-  } else if (Has(cell, kFlagIndirect)) {
-    target = KrValueRetain(cell->target);
-  } else if (!Publish(cell, target)) {
-    return false;
-  }
-  return CreateIndirect(target, r_copy);
+  return Copies::MutableCopy(list, r_copy);
 }
 
 bool KrProperListMutableCopyAndRelease(__KrProperList *list, __KrProperList *&r_copy) {
-  // An interned list stays as the inter table knows it.
-  if (KrValueGetRetainCount(list) == 1 && !KrValueIsInterned(list)) {
-    CellOf(list)->flags |= kFlagMutable;
-    r_copy = list;
-    return true;
-  }
-  if (!KrProperListMutableCopy(list, r_copy)) return false;
-  KrValueRelease(list);
-  return true;
+  return Copies::MutableCopyAndRelease(list, r_copy);
 }
 
 bool KrProperListIsMutable(__KrProperList *list) { return Has(CellOf(list), kFlagMutable); }

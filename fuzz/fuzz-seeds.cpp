@@ -303,11 +303,23 @@ void BitmapEffectsSeeds() {
   KrStreamClose(stream);
 }
 
+// What writing object records needs: the file byte order and the deletion
+// pools, with the parent scripts the behaviours made dropped at the end.
+struct ObjectRecordSetUp {
+  ObjectRecordSetUp() {
+    KrSwapByteOrder = 1;
+    Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  }
+  ~ObjectRecordSetUp() {
+    KrParentScriptFinalize();
+    KrDeletionPoolsFinalize();
+  }
+};
+
 // Object records of each version behind their font table (choice bit 8),
 // of an object with a script, a behaviour and text attributes of its own.
 void ObjectRecordSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   const struct {
     uint8_t choice;
     uint32_t version;
@@ -338,8 +350,6 @@ void ObjectRecordSeeds() {
     KrStackFileFontTableClear();
     delete object;
   }
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 KrIOStatus SaveStackRecords(void *context, KrStream *stream, uint32_t version) {
@@ -350,8 +360,7 @@ KrIOStatus SaveStackRecords(void *context, KrStream *stream, uint32_t version) {
 // custom property, two cards, and a button with a script and a group with
 // its own fields placed on the first.
 void StackFileSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   KrNamesInitialize();
   // Building the stack sends no messages.
   KrLockMessages = 1;
@@ -434,16 +443,13 @@ void StackFileSeeds() {
   delete root;
   KrTheDispatcher = nullptr;
   KrLockMessages = 0;
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 // Image records: stored PNG bytes as the image writes them, and the stored
 // forms it only reads, run-length pixels and a drawing, after the version
 // choice of the image-record target (6: 8100).
 void ImageRecordSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   constexpr uint32_t kVersion = 8100;
   std::vector<uint32_t> pixels;
   for (uint32_t index = 0; index < 8; ++index) pixels.push_back(index == 3 ? 0 : 0xFF000000 | index * 0x203040);
@@ -481,8 +487,6 @@ void ImageRecordSeeds() {
   }
   KrCompressedBitmapFree(compressed);
   KrImageFreeBitmap(bitmap);
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 // A control's record as the control record writes it, after a record
@@ -508,8 +512,7 @@ void WriteControlRecordSeed(const char *target, const char *name, KrControl *con
 // hilites as the control record writes it, after the version choice of the
 // button-record target (7: 8100), tag 8 left out as the reader expects.
 void ButtonRecordSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   constexpr uint32_t kVersion = 8100;
   KrButton *button = new KrButton;
   button->setId(1003);
@@ -521,16 +524,13 @@ void ButtonRecordSeeds() {
         "the icons");
   WriteControlRecordSeed("button-record-fuzz", "hilites-and-icons", button, 7, kVersion);
   delete button;
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 // EPS records: a paged document with independent scales and a preview
 // image, after the version choice of the EPS target (7: 8100), tag 19 left
 // out as the reader expects.
 void EPSRecordSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   KrEPS *eps = new KrEPS;
   eps->setId(1003);
   eps->setFlag(true, kKrEPSFlagIndependentScales);
@@ -538,16 +538,13 @@ void EPSRecordSeeds() {
   eps->applyRect({0, 0, 200, 100});
   WriteControlRecordSeed("eps-record-fuzz", "paged-document", eps, 7, 8100);
   delete eps;
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 // Group records: a group holding a button and a nested group of its own, as
 // the control record writes it, after the version choice of the
 // group-record target (7: 8100), tag 5 left out as the reader expects.
 void GroupRecordSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   constexpr uint32_t kVersion = 8100;
   KrGroup *group = new KrGroup;
   KrButton *button = new KrButton;
@@ -560,8 +557,6 @@ void GroupRecordSeeds() {
   group->appendControl(nested);
   WriteControlRecordSeed("group-record-fuzz", "nested-children", group, 7, kVersion);
   delete group;
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 // Extension virtual machine: compiled module images made by the test builder.
@@ -623,32 +618,26 @@ void ParagraphRecordSeeds() {
 // control record writes it, after the version choice of the
 // scrollbar-record target (7: 8100), tag 15 left out as the reader expects.
 void ScrollbarRecordSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   KrScrollbar *scrollbar = new KrScrollbar;
   scrollbar->setId(1003);
   scrollbar->setRectangle({0, 0, 200, 24});
   scrollbar->setFlag(true, kKrScrollbarFlagScale | kKrScrollbarFlagValuesSet | kKrScrollbarFlagCustomRange);
   WriteControlRecordSeed("scrollbar-record-fuzz", "scale-with-range", scrollbar, 7, 8100);
   delete scrollbar;
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 // Player records: a player with a file, a selection, a rate and callbacks,
 // after the version choice of the player-record target (7: 8100), tag 23
 // left out as the reader expects.
 void PlayerRecordSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   KrPlayer *player = new KrPlayer;
   player->setId(1004);
   player->setFileName(KrSTR("movies/intro.mov"));
   player->setCallbacks(KrSTR("100,beep\n200,showIt two"));
   WriteControlRecordSeed("player-record-fuzz", "file-and-callbacks", player, 7, 8100);
   delete player;
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 // Field records: a field with tab stops, settings in the extended block,
@@ -656,8 +645,7 @@ void PlayerRecordSeeds() {
 // the field-record target (7: 8100), and one of 2400 (2) whose card holds
 // old plain text; tag 10 left out as the reader expects.
 void FieldRecordSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   KrField *field = new KrField;
   field->setId(1005);
   field->setRectangle({0, 0, 200, 120});
@@ -696,8 +684,6 @@ void FieldRecordSeeds() {
   delete entry;
   WriteControlRecordSeed("field-record-fuzz", "plain-text-2400", old, 2, 2400);
   delete old;
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 // Gradient fills: a choice byte granting the whole input as the block, then
@@ -729,8 +715,7 @@ void GradientRecordSeeds() {
 // holds it (choice 0), after the version choice of the graphic-record
 // target, tag 18 left out as the reader expects.
 void GraphicRecordSeeds() {
-  KrSwapByteOrder = 1;
-  Check(KrDeletionPoolsInitialize(), "the deletion pools");
+  const ObjectRecordSetUp objects;
   struct Form {
     const char *name;
     uint8_t choice;
@@ -763,8 +748,6 @@ void GraphicRecordSeeds() {
     std::free(bytes);
     delete graphic;
   }
-  KrParentScriptFinalize();
-  KrDeletionPoolsFinalize();
 }
 
 }  // namespace

@@ -32,10 +32,7 @@ struct KrFuzzFoundation {
 
 // A reader may leave its one pending error behind on refusing an input; it is
 // dropped so that it is neither reported as a leak nor seen by the next input.
-inline void KrFuzzDropError() {
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-}
+inline void KrFuzzDropError() { KrErrorReset(); }
 
 // The input as 8-bit native text, with one reference for the caller: any
 // bytes are such text, so a failure to make it is the foundation's fault.
@@ -44,6 +41,16 @@ inline __KrString *KrFuzzNativeText(const uint8_t *data, size_t size) {
   if (!KrStringCreateWithNativeChars(reinterpret_cast<const char *>(data), static_cast<uint32_t>(size), text))
     __builtin_trap();
   return text;
+}
+
+// The input as UTF-8 text with one reference for the caller, or null, with no
+// error pending, when it is not such text.
+inline __KrString *KrFuzzUtf8Text(const uint8_t *data, size_t size) {
+  __KrString *text;
+  if (size <= UINT32_MAX && KrStringCreateWithBytes(data, uint32_t(size), kKrStringEncodingUTF8, false, text))
+    return text;
+  KrFuzzDropError();
+  return nullptr;
 }
 
 // Splits an input: its first byte picks among the reader's ways and the rest

@@ -41,11 +41,8 @@ uint32_t ExpectedCount(__KrString *text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  __KrString *text;
-  if (size > UINT32_MAX || !KrStringCreateWithBytes(data, uint32_t(size), kKrStringEncodingUTF8, false, text)) {
-    KrFuzzDropError();
-    return 0;
-  }
+  __KrString *text = KrFuzzUtf8Text(data, size);
+  if (text == nullptr) return 0;
   {
     KrExecContext context(nullptr, nullptr, nullptr);
     __KrName *name = nullptr;

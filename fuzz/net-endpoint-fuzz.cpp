@@ -45,11 +45,8 @@ void CheckSplitHostPort(__KrString *text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  __KrString *text;
-  if (size > UINT32_MAX || !KrStringCreateWithBytes(data, uint32_t(size), kKrStringEncodingUTF8, false, text)) {
-    KrFuzzDropError();
-    return 0;
-  }
+  __KrString *text = KrFuzzUtf8Text(data, size);
+  if (text == nullptr) return 0;
   CheckSplitName(text);
   CheckSplitHostPort(text);
   KrValueRelease(text);

@@ -40,8 +40,7 @@ struct NativeType {
 bool Resolve(__KrTypeInfo *type, NativeType &r_type) {
   r_type.declared = type;
   if (!KrTypeInfoResolve(type, r_type.resolved)) {
-    __KrError *error;
-    if (KrErrorCatch(error)) KrValueRelease(error);
+    KrErrorReset();
     return KrErrorThrowUnboundType(type);
   }
   __KrTypeInfo *base = r_type.resolved.type;

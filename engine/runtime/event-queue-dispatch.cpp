@@ -42,8 +42,7 @@ class MadeString {
   bool Make(const char16_t *chars, uint32_t count) {
     if (KrStringCreateWithChars(chars, count, string_)) return true;
     string_ = nullptr;
-    __KrError *error;
-    if (KrErrorCatch(error)) KrValueRelease(error);
+    KrErrorReset();
     return false;
   }
   __KrString *get() const { return string_; }

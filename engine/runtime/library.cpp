@@ -9,11 +9,6 @@
 
 namespace {
 
-void DropPendingError() {
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-}
-
 // Whether a '.' follows the last '/' (or appears at all without one).
 bool HasExtension(__KrString *path) {
   uint32_t length = KrStringGetLength(path);
@@ -54,14 +49,14 @@ __KrSLibrary *KrLibraryLoad(__KrString *path) {
     library = LoadResolved(resolved);
     KrValueRelease(resolved);
   }
-  if (library == nullptr) DropPendingError();
+  if (library == nullptr) KrErrorReset();
   return library;
 }
 
 __KrSLibrary *KrLibraryLoadFromCString(const char *path) {
   __KrString *string = Utf8String(path);
   if (string == nullptr) {
-    DropPendingError();
+    KrErrorReset();
     return nullptr;
   }
   __KrSLibrary *library = KrLibraryLoad(string);
@@ -71,7 +66,7 @@ __KrSLibrary *KrLibraryLoadFromCString(const char *path) {
     KrValueRelease(beside);
   }
   KrValueRelease(string);
-  if (library == nullptr) DropPendingError();
+  if (library == nullptr) KrErrorReset();
   return library;
 }
 
@@ -80,7 +75,7 @@ void *KrLibraryLookupSymbol(__KrSLibrary *library, __KrString *name) { return Kr
 void *KrLibraryLookupSymbolWithCString(__KrSLibrary *library, const char *name) {
   __KrString *string = Utf8String(name);
   if (string == nullptr) {
-    DropPendingError();
+    KrErrorReset();
     return nullptr;
   }
   void *address = KrSLibraryLookupSymbol(library, string);

@@ -93,8 +93,7 @@ class NativeText {
     m_chars = KrStringGetNativeCharPtr(string);
     if (m_chars == nullptr) {
       if (!KrStringNativeCopy(string, m_copy)) {
-        __KrError *error;
-        if (KrErrorCatch(error)) KrValueRelease(error);
+        KrErrorReset();
         m_copy = nullptr;
         return;
       }

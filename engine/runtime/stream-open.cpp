@@ -5,28 +5,19 @@
 #include "engine/runtime/system.h"
 #include "foundation/error.h"
 
-namespace {
-
 // Opening answers null, not an error: whatever the path steps left pending
 // is dropped.
-void DropPendingError() {
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-}
-
-}  // namespace
-
 KrStream *KrFileOpen(__KrString *path, uint32_t mode, bool map_if_enabled, bool always_map, uint32_t offset) {
   __KrString *resolved;
   if (!KrPathResolve(path, resolved)) {
-    DropPendingError();
+    KrErrorReset();
     return nullptr;
   }
   __KrString *native;
   bool made_native = KrTheSystem->pathToNative(resolved, native);
   KrValueRelease(resolved);
   if (!made_native) {
-    DropPendingError();
+    KrErrorReset();
     return nullptr;
   }
   KrStream *stream = always_map ? KrTheSystem->openFileMapped(native, mode)

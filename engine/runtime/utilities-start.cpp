@@ -21,8 +21,7 @@ uint32_t SeedFromSystem() {
     KrValueRelease(data);
     return seed;
   }
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
+  KrErrorReset();
   // Without system randomness, something that differs between runs.
   return static_cast<uint32_t>(std::time(nullptr)) + KrSystemGetProcessId() +
          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&KrRandomSeed));

@@ -21,12 +21,6 @@ __KrName *Name(const std::string &text) {
   return name;
 }
 
-__KrValue *Number(int32_t value) {
-  __KrNumber *number = nullptr;
-  EXPECT_TRUE(KrNumberCreateWithInteger(value, number));
-  return number;
-}
-
 __KrArray *Mutable() {
   __KrArray *array = nullptr;
   EXPECT_TRUE(KrArrayCreateMutable(array));
@@ -42,7 +36,7 @@ int32_t Fetch(__KrArray *array, bool case_sensitive, __KrName *key) {
 }
 
 void Store(__KrArray *array, bool case_sensitive, __KrName *key, int32_t value) {
-  KrAutoValue<> number(Number(value));
+  KrAutoValue<> number(KrTestNumber(value));
   EXPECT_TRUE(KrArrayStoreValue(array, case_sensitive, key, number.get()));
 }
 
@@ -125,7 +119,7 @@ TEST_F(ArrayTest, TableGrowsThroughTheSizesAndShrinksTwoSizesLate) {
 // just after a growth does not rebuild the table each time.
 TEST_F(ArrayTest, LargeTablesGrowPastASizeAndShrinkASizeLate) {
   KrAutoValue<__KrArray> array(Mutable());
-  KrAutoValue<> value(Number(1));
+  KrAutoValue<> value(KrTestNumber(1));
   auto size_index = [&] { return KrValueGetFlags(array.get()) & 0x3F; };
   uint32_t index = 0;
   int32_t last_growth = 0;
@@ -257,7 +251,7 @@ TEST_F(ArrayTest, PathsMakeNestedArraysAndStopAtValues) {
   __KrName *xyz[] = {x.get(), y.get(), z.get()};
   __KrName *xyzw[] = {x.get(), y.get(), z.get(), w.get()};
   __KrName *xy[] = {x.get(), y.get()};
-  KrAutoValue<> value(Number(42));
+  KrAutoValue<> value(KrTestNumber(42));
   ASSERT_TRUE(KrArrayStoreValueOnPath(array.get(), true, KrSpan<__KrName *>(xyz), value.get()));
   __KrValue *found;
   ASSERT_TRUE(KrArrayFetchValueOnPath(array.get(), true, xyz, 3, found));
@@ -297,8 +291,8 @@ TEST_F(ArrayTest, PathStoresUnshareNestedArraysOfOtherHolders) {
   KrAutoValue<__KrName> z(Name("z"));
   __KrName *xy[] = {x.get(), y.get()};
   __KrName *xz[] = {x.get(), z.get()};
-  KrAutoValue<> one(Number(1));
-  KrAutoValue<> two(Number(2));
+  KrAutoValue<> one(KrTestNumber(1));
+  KrAutoValue<> two(KrTestNumber(2));
   ASSERT_TRUE(KrArrayStoreValueOnPath(array.get(), true, xy, 2, one.get()));
   KrAutoValue<__KrArray> copy;
   ASSERT_TRUE(KrArrayCopy(array.get(), copy.out()));
@@ -326,7 +320,7 @@ TEST_F(ArrayTest, PathStoresUnshareNestedArraysOfOtherHolders) {
 
 TEST_F(ArrayTest, IndexKeysAreDecimalNames) {
   KrAutoValue<__KrArray> array(Mutable());
-  KrAutoValue<> value(Number(3));
+  KrAutoValue<> value(KrTestNumber(3));
   ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), 3, value.get()));
   __KrValue *found;
   ASSERT_TRUE(KrArrayFetchValueAtIndex(array.get(), 3, found));
@@ -374,8 +368,8 @@ TEST_F(ArrayTest, IntegerKeysAndTheNamesOfTheirTextAreOneKey) {
     KrAutoValue<__KrName> name(Name(c.text));
     for (const bool by_name : {false, true}) {
       KrAutoValue<__KrArray> array(Mutable());
-      KrAutoValue<> first(Number(1));
-      KrAutoValue<> second(Number(2));
+      KrAutoValue<> first(KrTestNumber(1));
+      KrAutoValue<> second(KrTestNumber(2));
       if (by_name) {
         ASSERT_TRUE(KrArrayStoreValue(array.get(), false, name.get(), first.get()));
         ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), c.index, second.get()));
@@ -400,7 +394,7 @@ TEST_F(ArrayTest, IntegerKeysAndTheNamesOfTheirTextAreOneKey) {
   KrAutoValue<__KrName> name;
   ASSERT_TRUE(KrNameCreate(text.get(), name.out()));
   KrAutoValue<__KrArray> array(Mutable());
-  KrAutoValue<> value(Number(7));
+  KrAutoValue<> value(KrTestNumber(7));
   ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), 77, value.get()));
   EXPECT_EQ(Fetch(array.get(), true, name.get()), 7);
 }
@@ -412,7 +406,7 @@ TEST_F(ArrayTest, IntegerKeysGetTheirNamesOnlyWhenTheArrayIsWalked) {
   KrAutoValue<__KrArray> array(Mutable());
   const uint32_t groups = KrNameTableGetGroupCount();
   for (int32_t i = 1; i <= 1000; ++i) {
-    KrAutoValue<> value(Number(i));
+    KrAutoValue<> value(KrTestNumber(i));
     ASSERT_TRUE(KrArrayStoreValueAtIndex(array.get(), i * 7 - 3000, value.get()));
   }
   KrAutoValue<__KrArray> copy;
@@ -458,7 +452,7 @@ TEST_F(ArrayTest, PathsMixNamesAndIntegerKeys) {
   KrAutoValue<__KrName> x(Name("x"));
   KrAutoValue<__KrName> two(Name("2"));
   const KrArrayKey keys[] = {KrArrayKeyOfName(x.get()), KrArrayKeyOfIndex(2), KrArrayKeyOfIndex(3)};
-  KrAutoValue<> value(Number(9));
+  KrAutoValue<> value(KrTestNumber(9));
   ASSERT_TRUE(KrArrayStoreValueOnPath(array.get(), true, KrArrayPath(keys, 3), value.get()));
   KrAutoValue<__KrName> three(Name("3"));
   __KrName *names[] = {x.get(), two.get(), three.get()};
@@ -473,8 +467,8 @@ TEST_F(ArrayTest, PathsMixNamesAndIntegerKeys) {
 TEST_F(ArrayTest, CreateStoresPairsInOrderAndFreezes) {
   KrAutoValue<__KrName> a(Name("a"));
   KrAutoValue<__KrName> upper_a(Name("A"));
-  KrAutoValue<> one(Number(1));
-  KrAutoValue<> two(Number(2));
+  KrAutoValue<> one(KrTestNumber(1));
+  KrAutoValue<> two(KrTestNumber(2));
   KrAutoValue<__KrArray> inner(Mutable());
   __KrName *keys[] = {a.get(), upper_a.get(), a.get()};
   __KrValue *values[] = {one.get(), two.get(), inner.get()};

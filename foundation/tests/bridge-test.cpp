@@ -18,12 +18,6 @@ namespace {
 
 class BridgeTest : public KrFoundationTest {};
 
-std::string Describe(__KrValue *value) {
-  KrAutoValue<__KrString> description;
-  EXPECT_TRUE(KrValueCopyDescription(value, description.out()));
-  return KrTestUtf8(description.get());
-}
-
 std::string NameOf(__KrTypeInfo *type) { return KrTestUtf8(KrNameGetString(KrNamedTypeInfoGetName(type))); }
 
 TEST_F(BridgeTest, ObjcTypesExistUnderTheirNames) {
@@ -52,7 +46,7 @@ TEST_F(BridgeTest, ObjcObjectsAlwaysHoldNull) {
     EXPECT_EQ(KrObjcObjectGetAutoreleasedId(object.get()), nullptr);
     char expected[64];
     std::snprintf(expected, sizeof(expected), "<objc object %p>", static_cast<void *>(nullptr));
-    EXPECT_EQ(Describe(object.get()), expected);
+    EXPECT_EQ(KrTestUtf8Description(object.get()), expected);
   }
   KrAutoValue<__KrCustomValue> a, b;
   ASSERT_TRUE(KrObjcObjectCreateWithId(nullptr, a.out()));
@@ -81,7 +75,7 @@ TEST_F(BridgeTest, ObjcIdsImportAsNullObjectsAndExportAsNull) {
     EXPECT_EQ(*static_cast<void **>(KrForeignValueGetContentsPtr(exported.get())), nullptr);
     char expected[64];
     std::snprintf(expected, sizeof(expected), c.format, static_cast<void *>(nullptr));
-    EXPECT_EQ(Describe(exported.get()), expected);
+    EXPECT_EQ(KrTestUtf8Description(exported.get()), expected);
   }
   KrAutoValue<__KrForeignValue> refused;
   EXPECT_FALSE(KrForeignValueExport(kKrObjcIdTypeInfo, kKrTrue, refused.out()));
@@ -236,7 +230,7 @@ TEST_F(BridgeTest, JavaCallsAreRefusedLoudlyBeforeTheRuntimeStartsAndQuietlyAfte
   EXPECT_FALSE(KrJavaConvertJByteArrayToDataRef(object.get(), data.out()));
   EXPECT_FALSE(KrJavaConvertDataRefToJByteArray(nullptr, jvalue.out()));
   EXPECT_FALSE(KrErrorIsPending());
-  EXPECT_EQ(Describe(object.get()), "<java: not supported>");
+  EXPECT_EQ(KrTestUtf8Description(object.get()), "<java: not supported>");
 
   KrAutoValue<__KrCustomValue> same;
   ASSERT_TRUE(KrJavaObjectCreate(&native, same.out()));

@@ -34,13 +34,6 @@ Bytes BytesOf(__KrData *data) {
   return Bytes(bytes, bytes + KrDataGetLength(data));
 }
 
-std::string Describe(__KrValue *value) {
-  KrAutoValue<__KrString> description;
-  if (!KrValueCopyDescription(value, description.out())) return "<failed>";
-  const char *text = KrStringGetCString(description.get());
-  return text != nullptr ? text : "<null>";
-}
-
 TEST_F(DataTest, EmptyCreationsGiveTheEmptyConstant) {
   KrAutoValue<__KrData> from_count, from_null, from_two;
   const unsigned char byte = 1;
@@ -348,8 +341,8 @@ TEST_F(DataTest, ValueCoreAnswers) {
   EXPECT_EQ(KrValueHash(a.get()), KrValueHash(b.get()));
   EXPECT_EQ(KrValueHash(a.get()), KrHashBytes(BytesOf(a.get()).data(), 3));
   EXPECT_FALSE(KrValueIsEqualTo(a.get(), c.get()));
-  EXPECT_EQ(Describe(a.get()), "<data: 3 B>");
-  EXPECT_EQ(Describe(kKrEmptyData), "<data: 0 B>");
+  EXPECT_EQ(KrTestDescription(a.get()), "<data: 3 B>");
+  EXPECT_EQ(KrTestDescription(kKrEmptyData), "<data: 0 B>");
   KrAutoValue<> copy;
   ASSERT_TRUE(KrValueCopy(b.get(), copy.out()));
   EXPECT_EQ(BytesOf(static_cast<__KrData *>(copy.get())), (Bytes{1, 2, 3}));

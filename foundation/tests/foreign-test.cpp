@@ -24,12 +24,6 @@ namespace {
 
 class ForeignTest : public KrFoundationTest {};
 
-std::string Describe(__KrValue *value) {
-  KrAutoValue<__KrString> description;
-  EXPECT_TRUE(KrValueCopyDescription(value, description.out()));
-  return KrTestUtf8(description.get());
-}
-
 __KrNumber *Real(double value) {
   __KrNumber *number = nullptr;
   EXPECT_TRUE(KrNumberCreateWithReal(value, number));
@@ -291,7 +285,7 @@ TEST_F(ForeignTest, DescriptionsFollowTheirFormats) {
     KrAutoValue<__KrForeignValue> value;
     uint64_t bytes = c.bytes;
     ASSERT_TRUE(KrForeignValueCreate(*c.type, &bytes, value.out()));
-    EXPECT_EQ(Describe(value.get()), c.expected);
+    EXPECT_EQ(KrTestUtf8Description(value.get()), c.expected);
   }
 }
 
@@ -404,7 +398,7 @@ TEST_F(ForeignTest, AggregatesExportListsAndImportThemBack) {
   KrAutoValue<> back;
   ASSERT_TRUE(descriptor->doimport(descriptor, KrForeignValueGetContentsPtr(value.get()), false, back.out()));
   EXPECT_TRUE(KrValueIsEqualTo(back.get(), list.get()));
-  EXPECT_EQ(Describe(value.get()), "<foreign aggregate>");
+  EXPECT_EQ(KrTestUtf8Description(value.get()), "<foreign aggregate>");
 }
 
 TEST_F(ForeignTest, AggregateFieldsTakeForeignValuesOfTheirOwnOrAnotherBridgedType) {
@@ -477,7 +471,7 @@ TEST_F(ForeignTest, CallerTypesWithoutCallbacks) {
   ASSERT_TRUE(KrForeignValueCreate(copying.get(), &contents, value.out()));
   char expected[64];
   std::snprintf(expected, sizeof(expected), "<foreign: %p>", static_cast<void *>(value.get()));
-  EXPECT_EQ(Describe(value.get()), expected);
+  EXPECT_EQ(KrTestUtf8Description(value.get()), expected);
   EXPECT_EQ(KrValueGetTypeInfo(value.get()), copying.get());
   EXPECT_NE(copying.get(), bare.get());
 

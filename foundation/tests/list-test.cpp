@@ -40,14 +40,6 @@ __KrList *Filled(char delimiter, const std::vector<const char *> &elements) {
   return list;
 }
 
-// Catches the pending error and says whether there was one.
-bool CatchError() {
-  __KrError *error;
-  if (!KrErrorCatch(error)) return false;
-  KrValueRelease(error);
-  return true;
-}
-
 TEST_F(ListTest, DelimiterGoesBeforeEveryElementButTheFirst) {
   struct Case {
     std::vector<const char *> elements;
@@ -175,11 +167,11 @@ TEST_F(ListTest, ImmutableListsRefuseAppends) {
   KrAutoValue<__KrList> copy_holder(copy);
   for (__KrList *frozen : {copy, kKrEmptyList}) {
     EXPECT_FALSE(KrListAppend(frozen, kKrTrue));
-    EXPECT_TRUE(CatchError());
+    EXPECT_TRUE(KrTestDropError());
     EXPECT_FALSE(KrListAppendNativeChars(frozen, "x", 1));
-    EXPECT_TRUE(CatchError());
+    EXPECT_TRUE(KrTestDropError());
     EXPECT_FALSE(KrListAppendFormat(frozen, "x"));
-    EXPECT_TRUE(CatchError());
+    EXPECT_TRUE(KrTestDropError());
   }
   EXPECT_EQ(ListText(copy), u"a");
   EXPECT_TRUE(KrListIsEmpty(kKrEmptyList));
@@ -192,7 +184,7 @@ TEST_F(ListTest, CopyAndReleaseFreezesASoleListInPlace) {
   KrAutoValue<__KrList> copy_holder(copy);
   EXPECT_EQ(copy, list);
   EXPECT_FALSE(KrListAppend(copy, kKrTrue));
-  EXPECT_TRUE(CatchError());
+  EXPECT_TRUE(KrTestDropError());
   EXPECT_EQ(ListText(copy), u"a");
 }
 
@@ -272,7 +264,7 @@ TEST_F(ListTest, ValueCoreCopiesAndInternsLists) {
   KrAutoValue<> copy_holder(copy);
   EXPECT_NE(copy, a.get());
   EXPECT_FALSE(KrListAppend(static_cast<__KrList *>(copy), kKrTrue));
-  EXPECT_TRUE(CatchError());
+  EXPECT_TRUE(KrTestDropError());
   __KrValue *unique_a = nullptr;
   __KrValue *unique_b = nullptr;
   ASSERT_TRUE(KrValueInter(a.get(), unique_a));

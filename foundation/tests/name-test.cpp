@@ -53,12 +53,6 @@ namespace {
 
 using NameTest = KrFoundationTest;
 
-__KrName *Name(const char *text) {
-  __KrName *name = nullptr;
-  EXPECT_TRUE(KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::char_traits<char>::length(text)), name));
-  return name;
-}
-
 __KrName *NameOfUnits(const std::u16string &units) {
   __KrName *name = nullptr;
   EXPECT_TRUE(KrNameCreateWithChars(units.data(), static_cast<uint32_t>(units.size()), name));
@@ -82,9 +76,9 @@ __KrName *NameOfString(__KrString *string) {
 std::u16string IcuCaselessForm(const std::u16string &text) { return KrTestIcuNfc(KrTestIcuFold(text)); }
 
 TEST_F(NameTest, SameTextGivesSameNameAndOtherCaseSharesTheKey) {
-  KrAutoValue<__KrName> foo(Name("Foo"));
-  KrAutoValue<__KrName> again(Name("Foo"));
-  KrAutoValue<__KrName> upper(Name("FOO"));
+  KrAutoValue<__KrName> foo(KrTestName("Foo"));
+  KrAutoValue<__KrName> again(KrTestName("Foo"));
+  KrAutoValue<__KrName> upper(KrTestName("FOO"));
   EXPECT_EQ(foo.get(), again.get());
   EXPECT_NE(foo.get(), upper.get());
   EXPECT_EQ(KrNameGetCaselessSearchKey(foo.get()), KrNameGetCaselessSearchKey(upper.get()));
@@ -92,13 +86,13 @@ TEST_F(NameTest, SameTextGivesSameNameAndOtherCaseSharesTheKey) {
   EXPECT_TRUE(KrNameIsEqualTo(foo.get(), upper.get(), kKrStringOptionCompareCaselessNonliteral));
   EXPECT_TRUE(KrNameIsEqualTo(foo.get(), upper.get(), kKrStringOptionCompareCaseless));
   EXPECT_TRUE(KrNameIsEqualToCaseless(foo.get(), upper.get()));
-  KrAutoValue<__KrName> other(Name("Bar"));
+  KrAutoValue<__KrName> other(KrTestName("Bar"));
   EXPECT_FALSE(KrNameIsEqualToCaseless(foo.get(), other.get()));
   EXPECT_FALSE(KrNameIsEqualTo(foo.get(), other.get(), kKrStringOptionCompareCaselessNonliteral));
 }
 
 TEST_F(NameTest, EveryCreatorFindsTheSameName) {
-  KrAutoValue<__KrName> native(Name("Storage"));
+  KrAutoValue<__KrName> native(KrTestName("Storage"));
   KrAutoValue<__KrName> units(NameOfUnits(u"Storage"));
   KrAutoValue<__KrString> wide(UnicodeString(u"Storage"));
   KrAutoValue<__KrName> from_wide(NameOfString(wide.get()));
@@ -123,7 +117,7 @@ TEST_F(NameTest, NameOfAMutableStringKeepsItsTextWhenTheStringChanges) {
 
 TEST_F(NameTest, EmptyTextsGiveTheEmptyName) {
   KrAutoValue<__KrName> from_chars(NameOfUnits(u""));
-  KrAutoValue<__KrName> from_native(Name(""));
+  KrAutoValue<__KrName> from_native(KrTestName(""));
   __KrString *mutable_string;
   ASSERT_TRUE(KrStringCreateMutable(8, mutable_string));
   KrAutoValue<__KrString> holder(mutable_string);
@@ -143,8 +137,8 @@ TEST_F(NameTest, ConstantsHaveTheirTexts) {
 }
 
 TEST_F(NameTest, AMemberKeepsItsKeyAlive) {
-  __KrName *foo = Name("KeyAlive");
-  __KrName *upper = Name("KEYALIVE");
+  __KrName *foo = KrTestName("KeyAlive");
+  __KrName *upper = KrTestName("KEYALIVE");
   KrValueRelease(foo);
   KrAutoValue<__KrString> probe(KrTestString("keyalive"));
   // The member holds the key, so the key is still the group's first name.
@@ -154,15 +148,15 @@ TEST_F(NameTest, AMemberKeepsItsKeyAlive) {
   EXPECT_EQ(KrNameGetCaselessSearchKey(upper), reinterpret_cast<uintptr_t>(key));
   KrValueRelease(upper);
   EXPECT_EQ(KrNameLookupCaseless(probe.get()), nullptr);
-  KrAutoValue<__KrName> reborn(Name("KEYALIVE"));
+  KrAutoValue<__KrName> reborn(KrTestName("KEYALIVE"));
   EXPECT_EQ(KrNameLookupCaseless(probe.get()), reborn.get());
   EXPECT_EQ(KrNameGetCaselessSearchKey(reborn.get()), reinterpret_cast<uintptr_t>(reborn.get()));
 }
 
 TEST_F(NameTest, CaselessLookupAnswersTheKeyNotTheNewestMember) {
-  KrAutoValue<__KrName> first(Name("Lookup"));
-  KrAutoValue<__KrName> second(Name("LOOKUP"));
-  KrAutoValue<__KrName> third(Name("lookup"));
+  KrAutoValue<__KrName> first(KrTestName("Lookup"));
+  KrAutoValue<__KrName> second(KrTestName("LOOKUP"));
+  KrAutoValue<__KrName> third(KrTestName("lookup"));
   KrAutoValue<__KrString> probe(KrTestString("lOOKUP"));
   EXPECT_EQ(KrNameLookupCaseless(probe.get()), first.get());
   KrAutoValue<__KrString> absent(KrTestString("NoSuchNameAnywhere"));
@@ -179,7 +173,7 @@ TEST_F(NameTest, IndexNamesHaveTheDecimalText) {
     std::string expected = std::to_string(index);
     EXPECT_EQ(KrTestUnitsOf(KrNameGetString(name)), std::u16string(expected.begin(), expected.end()));
     EXPECT_EQ(KrNameLookupIndex(index), name);
-    KrAutoValue<__KrName> by_text(Name(expected.c_str()));
+    KrAutoValue<__KrName> by_text(KrTestName(expected.c_str()));
     EXPECT_EQ(by_text.get(), name);
   }
 }
@@ -260,7 +254,7 @@ TEST_F(NameTest, ComposedAndDecomposedTextsAreDistinctNamesOfOneGroup) {
 TEST_F(NameTest, NativeMicroSignMeetsItsUtf16Form) {
   // The micro sign is native 0xB5; its UTF-16 twin must be the same name and
   // Greek mu must share its group.
-  KrAutoValue<__KrName> native(Name("\xB5m"));
+  KrAutoValue<__KrName> native(KrTestName("\xB5m"));
   KrAutoValue<__KrString> wide(UnicodeString(u"\u00B5m"));
   KrAutoValue<__KrName> from_wide(NameOfString(wide.get()));
   KrAutoValue<__KrName> mu(NameOfUnits(u"\u03BCM"));
@@ -269,8 +263,8 @@ TEST_F(NameTest, NativeMicroSignMeetsItsUtf16Form) {
 }
 
 TEST_F(NameTest, ValueOperationsTreatNamesAsUnique) {
-  KrAutoValue<__KrName> name(Name("Described"));
-  KrAutoValue<__KrName> upper(Name("DESCRIBED"));
+  KrAutoValue<__KrName> name(KrTestName("Described"));
+  KrAutoValue<__KrName> upper(KrTestName("DESCRIBED"));
   __KrValue *copy;
   ASSERT_TRUE(KrValueCopy(name.get(), copy));
   EXPECT_EQ(copy, name.get());
@@ -291,11 +285,11 @@ TEST_F(NameTest, HashBitsInTheTopNibbleSurviveTheTaggedPointers) {
   uint32_t seen = 0;
   for (int i = 0; i < 200; ++i) {
     std::string text = "tag" + std::to_string(i);
-    names.push_back(Name(text.c_str()));
+    names.push_back(KrTestName(text.c_str()));
     uint32_t hash = KrValueHash(names.back());
     EXPECT_EQ(hash, KrHashChars(std::u16string(text.begin(), text.end()).data(), text.size()));
     seen |= 1u << (hash >> 28);
-    KrAutoValue<__KrName> again(Name(text.c_str()));
+    KrAutoValue<__KrName> again(KrTestName(text.c_str()));
     EXPECT_EQ(again.get(), names.back());
   }
   EXPECT_EQ(seen, 0xFFFFu);
@@ -305,7 +299,7 @@ TEST_F(NameTest, HashBitsInTheTopNibbleSurviveTheTaggedPointers) {
 TEST_F(NameTest, TableDoublesWhenFullAndHalvesWhenSparse) {
   ASSERT_EQ(KrNameTableGetBucketCount(), 1024u);
   std::vector<__KrName *> names;
-  for (int i = 0; KrNameTableGetGroupCount() <= 1024; ++i) names.push_back(Name(("grow" + std::to_string(i)).c_str()));
+  for (int i = 0; KrNameTableGetGroupCount() <= 1024; ++i) names.push_back(KrTestName(("grow" + std::to_string(i)).c_str()));
   EXPECT_EQ(KrNameTableGetBucketCount(), 2048u);
   for (size_t i = 0; i < names.size(); ++i) {
     std::string text = "GROW" + std::to_string(i);
@@ -322,14 +316,14 @@ TEST_F(NameTest, TableDoublesWhenFullAndHalvesWhenSparse) {
   EXPECT_EQ(KrNameTableGetBucketCount(), 1024u);
   EXPECT_LT(KrNameTableGetGroupCount(), 640u);
   for (size_t i = 0; i < names.size(); ++i) {
-    KrAutoValue<__KrName> again(Name(("grow" + std::to_string(i)).c_str()));
+    KrAutoValue<__KrName> again(KrTestName(("grow" + std::to_string(i)).c_str()));
     EXPECT_EQ(again.get(), names[i]);
   }
   for (__KrName *name : names) KrValueRelease(name);
 }
 
 TEST_F(NameTest, FindingAnExistingNameAllocatesNothing) {
-  KrAutoValue<__KrName> plain(Name("Existing"));
+  KrAutoValue<__KrName> plain(KrTestName("Existing"));
   KrAutoValue<__KrName> accented(NameOfUnits(u"Cafe\u0301"));
   KrAutoValue<__KrName> index(nullptr);
   ASSERT_TRUE(KrNameCreateWithIndex(31337, index.out()));
@@ -356,7 +350,7 @@ TEST_F(NameTest, FindingAnExistingNameAllocatesNothing) {
   for (__KrName *name : found) KrValueRelease(name);
   // The counter does see the allocations of a name that is new.
   before = s_allocations;
-  KrAutoValue<__KrName> fresh(Name("NotMadeBefore"));
+  KrAutoValue<__KrName> fresh(KrTestName("NotMadeBefore"));
   EXPECT_GT(s_allocations, before);
 }
 

@@ -29,13 +29,6 @@ __KrNumber *Real(double value) {
   return number;
 }
 
-std::string Describe(__KrValue *value) {
-  KrAutoValue<__KrString> description;
-  if (!KrValueCopyDescription(value, description.out())) return "<failed>";
-  const char *text = KrStringGetCString(description.get());
-  return text != nullptr ? text : "<null>";
-}
-
 TEST_F(NumberTest, ConstantsAreIntegers) {
   const struct {
     __KrNumber *number;
@@ -213,14 +206,14 @@ TEST_F(NumberTest, DescriptionsArePrintfsIntegerAndRealForms) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "%d", value);
     KrAutoValue<__KrNumber> number(Integer(value));
-    EXPECT_EQ(Describe(number.get()), expected);
+    EXPECT_EQ(KrTestDescription(number.get()), expected);
   }
   const double kReals[] = {1.0, -0.0, 0.1, 2.5, -123.456789, 1e-7, 1e20, 1.7976931348623157e308, kInfinity};
   for (double value : kReals) {
     char expected[400];
     std::snprintf(expected, sizeof expected, "%lf", value);
     KrAutoValue<__KrNumber> number(Real(value));
-    EXPECT_EQ(Describe(number.get()), expected);
+    EXPECT_EQ(KrTestDescription(number.get()), expected);
   }
 }
 

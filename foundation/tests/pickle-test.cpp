@@ -424,11 +424,7 @@ TEST_F(PickleTest, TruncationAtEveryOffsetFailsWithNothingPending) {
     Sample record{};
     EXPECT_FALSE(Read(cut, &kSampleInfo, &record)) << length;
     EXPECT_TRUE(Emptied(record)) << length;
-    __KrError *error;
-    if (KrErrorCatch(error)) {
-      KrValueRelease(error);
-      ADD_FAILURE() << "error pending at " << length;
-    }
+    if (KrTestDropError()) ADD_FAILURE() << "error pending at " << length;
   }
 }
 
@@ -443,8 +439,7 @@ TEST_F(PickleTest, CorruptedBytesNeverCrash) {
         EXPECT_TRUE(Emptied(record)) << offset;
       }
       KrPickleRelease(&kSampleInfo, &record);
-      __KrError *error;
-      if (KrErrorCatch(error)) KrValueRelease(error);
+      KrErrorReset();
     }
   }
 }

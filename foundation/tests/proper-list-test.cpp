@@ -22,17 +22,11 @@ using ProperListTest = KrFoundationTest;
 using Ints = std::vector<int32_t>;
 using Operation = std::function<bool(__KrProperList *)>;
 
-__KrValue *Number(int32_t value) {
-  __KrNumber *number = nullptr;
-  EXPECT_TRUE(KrNumberCreateWithInteger(value, number));
-  return number;
-}
-
 // Owns the numbers of a run of integers and shows them as values.
 class Numbers {
  public:
   explicit Numbers(const Ints &values) {
-    for (int32_t value : values) m_values.push_back(Number(value));
+    for (int32_t value : values) m_values.push_back(KrTestNumber(value));
   }
   Numbers(const Numbers &) = delete;
   Numbers &operator=(const Numbers &) = delete;
@@ -84,13 +78,6 @@ __KrString *MutableString(const char *text) {
   EXPECT_TRUE(KrStringCreateMutable(0, string));
   EXPECT_TRUE(KrStringAppendNativeChars(string, text, static_cast<uint32_t>(std::char_traits<char>::length(text))));
   return string;
-}
-
-bool CatchError() {
-  __KrError *error;
-  if (!KrErrorCatch(error)) return false;
-  KrValueRelease(error);
-  return true;
 }
 
 TEST_F(ProperListTest, QueriesAnswerForEveryIndex) {
@@ -155,8 +142,8 @@ TEST_F(ProperListTest, CreateFreezesMutableElements) {
 TEST_F(ProperListTest, CreateAndReleaseTakesOverTheBuffer) {
   __KrValue **buffer = nullptr;
   ASSERT_TRUE(KrMemoryNewArray(2, buffer));
-  buffer[0] = Number(5);
-  buffer[1] = Number(6);
+  buffer[0] = KrTestNumber(5);
+  buffer[1] = KrTestNumber(6);
   __KrValue *first = buffer[0];
   __KrProperList *list = nullptr;
   ASSERT_TRUE(KrProperListCreateAndRelease(buffer, 2, list));
@@ -167,7 +154,7 @@ TEST_F(ProperListTest, CreateAndReleaseTakesOverTheBuffer) {
 }
 
 TEST_F(ProperListTest, MutationsGiveTheExpectedElements) {
-  KrAutoValue<__KrValue> nine(Number(9));
+  KrAutoValue<__KrValue> nine(KrTestNumber(9));
   Numbers pair({7, 8});
   KrAutoValue<__KrProperList> other(Immutable({7, 8}));
   struct Case {
@@ -221,7 +208,7 @@ TEST_F(ProperListTest, MutationsGiveTheExpectedElements) {
 }
 
 TEST_F(ProperListTest, BadIndexesAndImmutableListsFailWithAnError) {
-  KrAutoValue<__KrValue> nine(Number(9));
+  KrAutoValue<__KrValue> nine(KrTestNumber(9));
   __KrValue *popped = nullptr;
   struct Case {
     const char *name;
@@ -242,19 +229,19 @@ TEST_F(ProperListTest, BadIndexesAndImmutableListsFailWithAnError) {
     SCOPED_TRACE(test.name);
     KrAutoValue<__KrProperList> list(Mutable({1, 2, 3}));
     EXPECT_FALSE(test.operation(list.get()));
-    EXPECT_TRUE(CatchError());
+    EXPECT_TRUE(KrTestDropError());
     EXPECT_EQ(IntsOf(list.get()), (Ints{1, 2, 3}));
   }
   KrAutoValue<__KrProperList> empty(Mutable({}));
   EXPECT_FALSE(KrProperListPopFront(empty.get(), popped));
-  EXPECT_TRUE(CatchError());
+  EXPECT_TRUE(KrTestDropError());
   EXPECT_FALSE(KrProperListPopBack(empty.get(), popped));
-  EXPECT_TRUE(CatchError());
+  EXPECT_TRUE(KrTestDropError());
   EXPECT_EQ(popped, nullptr);
 }
 
 TEST_F(ProperListTest, ImmutableListsRefuseEveryChange) {
-  KrAutoValue<__KrValue> nine(Number(9));
+  KrAutoValue<__KrValue> nine(KrTestNumber(9));
   __KrValue *popped = nullptr;
   auto compare = [](const void *, const void *) { return 0; };
   auto stable_compare = [](void *, __KrValue *, __KrValue *) { return 0; };
@@ -270,9 +257,9 @@ TEST_F(ProperListTest, ImmutableListsRefuseEveryChange) {
   KrAutoValue<__KrProperList> list(Immutable({1, 2}));
   for (const Operation &operation : kOperations) {
     EXPECT_FALSE(operation(list.get()));
-    EXPECT_TRUE(CatchError());
+    EXPECT_TRUE(KrTestDropError());
     EXPECT_FALSE(operation(kKrEmptyProperList));
-    EXPECT_TRUE(CatchError());
+    EXPECT_TRUE(KrTestDropError());
   }
   EXPECT_EQ(IntsOf(list.get()), (Ints{1, 2}));
   EXPECT_TRUE(KrProperListIsEmpty(kKrEmptyProperList));
@@ -330,7 +317,7 @@ TEST_F(ProperListTest, ChangesOnEitherSideOfACopyStayOnThatSide) {
       {"mutable copy of a mutable list", true, KrProperListMutableCopy},
       {"mutable copy of an immutable list", false, KrProperListMutableCopy},
   };
-  KrAutoValue<__KrValue> three(Number(3));
+  KrAutoValue<__KrValue> three(KrTestNumber(3));
   for (const Case &test : kCases) {
     SCOPED_TRACE(test.name);
     KrAutoValue<__KrProperList> source(test.mutable_source ? Mutable({1, 2}) : Immutable({1, 2}));
@@ -368,7 +355,7 @@ TEST_F(ProperListTest, MutableListChangesOnceItsCopyIsGone) {
   __KrProperList *copy = nullptr;
   ASSERT_TRUE(KrProperListCopy(list.get(), copy));
   KrValueRelease(copy);
-  KrAutoValue<__KrValue> three(Number(3));
+  KrAutoValue<__KrValue> three(KrTestNumber(3));
   ASSERT_TRUE(KrProperListPushElementOntoBack(list.get(), three.get()));
   EXPECT_EQ(IntsOf(list.get()), (Ints{1, 2, 3}));
   EXPECT_EQ(KrProperListFetchHead(list.get()), first);
@@ -426,7 +413,7 @@ TEST_F(ProperListTest, CopyingFreezesNestedMutableLists) {
   KrAutoValue<__KrProperList> copy_holder(copy);
   auto *frozen = static_cast<__KrProperList *>(KrProperListFetchHead(copy));
   EXPECT_FALSE(KrProperListIsMutable(frozen));
-  KrAutoValue<__KrValue> two(Number(2));
+  KrAutoValue<__KrValue> two(KrTestNumber(2));
   ASSERT_TRUE(KrProperListPushElementOntoBack(inner.get(), two.get()));
   EXPECT_EQ(IntsOf(frozen), (Ints{1}));
   EXPECT_EQ(IntsOf(inner.get()), (Ints{1, 2}));
@@ -663,7 +650,7 @@ TEST_F(ProperListTest, SortingLeavesCopiesAsTheyWere) {
 TEST_F(ProperListTest, MapTakesOverResultsAndReleasesThemOnFailure) {
   KrAutoValue<__KrProperList> list(Immutable({1, 2, 3}));
   auto twice = [](void *, __KrValue *element, __KrValue *&r_value) {
-    r_value = Number(IntOf(element) * 2);
+    r_value = KrTestNumber(IntOf(element) * 2);
     return true;
   };
   __KrProperList *mapped = nullptr;
@@ -705,7 +692,7 @@ TEST_F(ProperListTest, ConvertsToAnArrayKeyedFromOne) {
 }
 
 TEST_F(ProperListTest, DescriptionJoinsElementDescriptions) {
-  KrAutoValue<__KrValue> number(Number(42));
+  KrAutoValue<__KrValue> number(KrTestNumber(42));
   KrAutoValue<__KrString> string(KrTestString("a"));
   KrAutoValue<__KrProperList> inner(Immutable({1}));
   __KrValue *values[] = {number.get(), string.get(), inner.get()};

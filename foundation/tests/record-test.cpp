@@ -33,12 +33,6 @@ std::string CatchMessage() {
   return message;
 }
 
-__KrValue *Number(int32_t value) {
-  __KrNumber *number = nullptr;
-  EXPECT_TRUE(KrNumberCreateWithInteger(value, number));
-  return number;
-}
-
 __KrValue *String(const char *text) { return KrTestString(text); }
 
 class RecordTest : public KrFoundationTest {
@@ -54,7 +48,7 @@ class RecordTest : public KrFoundationTest {
   }
 
   __KrRecord *Make(int32_t width, const char *label) {
-    AutoValue values[] = {AutoValue(Number(width)), AutoValue(String(label))};
+    AutoValue values[] = {AutoValue(KrTestNumber(width)), AutoValue(String(label))};
     __KrValue *raw[] = {values[0].get(), values[1].get()};
     __KrRecord *record = nullptr;
     EXPECT_TRUE(KrRecordCreate(m_type.get(), raw, 2, record));
@@ -99,7 +93,7 @@ TEST_F(RecordTest, IteratesFieldsInOrder) {
 }
 
 TEST_F(RecordTest, CreationRefusesTooFewValues) {
-  AutoValue width(Number(1));
+  AutoValue width(KrTestNumber(1));
   __KrValue *values[] = {width.get()};
   AutoRecord record;
   EXPECT_FALSE(KrRecordCreate(m_type.get(), values, 1, record.out()));
@@ -107,8 +101,8 @@ TEST_F(RecordTest, CreationRefusesTooFewValues) {
 }
 
 TEST_F(RecordTest, CreationRefusesAValueOfAnotherType) {
-  AutoValue width(Number(5));
-  AutoValue wrong(Number(6));
+  AutoValue width(KrTestNumber(5));
+  AutoValue wrong(KrTestNumber(6));
   __KrValue *values[] = {width.get(), wrong.get()};
   AutoRecord record;
   EXPECT_FALSE(KrRecordCreate(m_type.get(), values, 2, record.out()));
@@ -131,7 +125,7 @@ TEST_F(RecordTest, ANestedRecordOfTheWrongTypeStillRaisesAnError) {
   const KrRecordTypeFieldInfo fields[] = {{KrNAME("inner"), m_type.get()}};
   AutoType outer;
   ASSERT_TRUE(KrRecordTypeInfoCreate(fields, 1, outer.out()));
-  AutoValue count(Number(1));
+  AutoValue count(KrTestNumber(1));
   __KrValue *inner_values[] = {count.get()};
   AutoRecord other;
   ASSERT_TRUE(KrRecordCreate(m_optional_type.get(), inner_values, 1, other.out()));
@@ -142,7 +136,7 @@ TEST_F(RecordTest, ANestedRecordOfTheWrongTypeStillRaisesAnError) {
 }
 
 TEST_F(RecordTest, CreationNeedsARecordTypeinfo) {
-  AutoValue width(Number(1));
+  AutoValue width(KrTestNumber(1));
   __KrValue *values[] = {width.get()};
   AutoRecord record;
   EXPECT_FALSE(KrRecordCreate(kKrNumberTypeInfo, values, 1, record.out()));
@@ -158,9 +152,9 @@ TEST_F(RecordTest, CreationNeedsARecordTypeinfo) {
 }
 
 TEST_F(RecordTest, ValuesPastTheFieldsAreNotTaken) {
-  AutoValue width(Number(100000));
+  AutoValue width(KrTestNumber(100000));
   AutoValue label(String("l"));
-  AutoValue extra(Number(200000));
+  AutoValue extra(KrTestNumber(200000));
   __KrValue *values[] = {width.get(), label.get(), extra.get()};
   uint32_t references = KrValueGetRetainCount(extra.get());
   AutoRecord record;
@@ -175,7 +169,7 @@ TEST_F(RecordTest, StoresCheckTheFieldType) {
   EXPECT_TRUE(KrRecordIsMutable(record.get()));
   EXPECT_EQ(Fetch(record.get(), KrNAME("width")), kKrNull);
 
-  AutoValue number(Number(7));
+  AutoValue number(KrTestNumber(7));
   EXPECT_FALSE(KrRecordStoreValue(record.get(), KrNAME("label"), number.get()));
   EXPECT_EQ(CatchMessage(), "record field 7 does not conform to target type <type: brindlex.lang.string>");
   EXPECT_EQ(Fetch(record.get(), KrNAME("label")), kKrNull);
@@ -188,7 +182,7 @@ TEST_F(RecordTest, StoresCheckTheFieldType) {
 
 TEST_F(RecordTest, ImmutableRecordsRefuseStores) {
   AutoRecord record(Make(1, "one"));
-  AutoValue number(Number(2));
+  AutoValue number(KrTestNumber(2));
   EXPECT_FALSE(KrRecordStoreValue(record.get(), KrNAME("width"), number.get()));
   EXPECT_EQ(CatchMessage(), "an immutable record cannot be changed");
   EXPECT_EQ(KrNumberFetchAsInteger(static_cast<__KrNumber *>(Fetch(record.get(), KrNAME("width")))), 1);
@@ -228,14 +222,14 @@ TEST_F(RecordTest, MutableCopiesDoNotShareValues) {
   ASSERT_TRUE(KrRecordMutableCopy(record.get(), changed.out()));
   EXPECT_NE(changed.get(), record.get());
   EXPECT_TRUE(KrRecordIsMutable(changed.get()));
-  AutoValue two(Number(2));
+  AutoValue two(KrTestNumber(2));
   ASSERT_TRUE(KrRecordStoreValue(changed.get(), KrNAME("width"), two.get()));
   EXPECT_EQ(KrNumberFetchAsInteger(static_cast<__KrNumber *>(Fetch(record.get(), KrNAME("width")))), 1);
 
   AutoRecord frozen;
   ASSERT_TRUE(KrRecordCopy(changed.get(), frozen.out()));
   EXPECT_NE(frozen.get(), changed.get());
-  AutoValue three(Number(3));
+  AutoValue three(KrTestNumber(3));
   ASSERT_TRUE(KrRecordStoreValue(changed.get(), KrNAME("width"), three.get()));
   EXPECT_EQ(Fetch(frozen.get(), KrNAME("width")), two.get());
 
@@ -287,7 +281,7 @@ TEST_F(RecordTest, RoundTripsThroughArrays) {
 TEST_F(RecordTest, DecodingNeedsEveryFieldWithItsType) {
   KrAutoValue<__KrArray> array;
   ASSERT_TRUE(KrArrayCreateMutable(array.out()));
-  AutoValue number(Number(9));
+  AutoValue number(KrTestNumber(9));
   ASSERT_TRUE(KrArrayStoreValue(array.get(), false, KrNAME("width"), number.get()));
   AutoRecord decoded;
   EXPECT_FALSE(KrRecordDecodeFromArray(array.get(), m_type.get(), decoded.out()));
@@ -336,7 +330,7 @@ TEST_F(RecordTest, NamedTypeinfosMayBeReboundUnderARecord) {
 
   ASSERT_TRUE(KrNamedTypeInfoUnbind(named.get()));
   ASSERT_TRUE(KrNamedTypeInfoBind(named.get(), m_type.get()));
-  AutoValue count(Number(4));
+  AutoValue count(KrTestNumber(4));
   ASSERT_TRUE(KrRecordStoreValue(record.get(), KrNAME("count"), count.get()));
   __KrValue *value = nullptr;
   EXPECT_FALSE(KrRecordFetchValue(record.get(), KrNAME("label"), value));

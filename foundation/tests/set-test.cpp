@@ -54,15 +54,6 @@ Indices Members(__KrSet *set) {
   return members;
 }
 
-std::string Describe(__KrValue *value) {
-  __KrString *description = nullptr;
-  if (!KrValueCopyDescription(value, description)) return "<failed>";
-  const char *text = KrStringGetCString(description);
-  std::string result = text != nullptr ? text : "";
-  KrValueRelease(description);
-  return result;
-}
-
 Indices Range(uint32_t first, uint32_t count) {
   Indices indices;
   for (uint32_t i = 0; i < count; ++i) indices.push_back(first + i);
@@ -157,7 +148,7 @@ TEST_F(SetTest, IncludingGrowsToTheLimbOfTheIndex) {
   AutoSet set(Mutable({40}));
   AutoSet limbs(FromLimbs({0, 1u << 8}));
   EXPECT_TRUE(KrSetIsEqualTo(set.get(), limbs.get()));
-  EXPECT_EQ(Describe(set.get()), "{40}");
+  EXPECT_EQ(KrTestDescription(set.get()), "{40}");
   EXPECT_FALSE(KrSetContainsIndex(set.get(), 39));
   EXPECT_FALSE(KrSetContainsIndex(set.get(), 4000000000u));
   ASSERT_TRUE(KrSetExcludeIndex(set.get(), 40));
@@ -168,7 +159,7 @@ TEST_F(SetTest, IncludingGrowsToTheLimbOfTheIndex) {
 
 TEST_F(SetTest, IteratesInAscendingOrderFromTheCursor) {
   AutoSet set(Immutable({5, 1, 33}));
-  EXPECT_EQ(Describe(set.get()), "{1,5,33}");
+  EXPECT_EQ(KrTestDescription(set.get()), "{1,5,33}");
   uintptr_t cursor = 0;
   uint32_t index = 0;
   ASSERT_TRUE(KrSetIterate(set.get(), cursor, index));
@@ -200,7 +191,7 @@ TEST_F(SetTest, TheLargestIndexEndsTheWalk) {
   AutoSet set(raw);
   EXPECT_TRUE(KrSetContainsIndex(set.get(), 4294967295u));
   EXPECT_EQ(Members(set.get()), Indices({4294967295u}));
-  EXPECT_EQ(Describe(set.get()), "{4294967295}");
+  EXPECT_EQ(KrTestDescription(set.get()), "{4294967295}");
 }
 
 TEST_F(SetTest, TrailingZeroLimbsChangeNeitherEqualityNorHash) {
@@ -226,7 +217,7 @@ TEST_F(SetTest, NoIndicesAnswerTheEmptySet) {
   EXPECT_EQ(set, kKrEmptySet);
   KrValueRelease(set);
   EXPECT_FALSE(KrSetIsMutable(kKrEmptySet));
-  EXPECT_EQ(Describe(kKrEmptySet), "{}");
+  EXPECT_EQ(KrTestDescription(kKrEmptySet), "{}");
   EXPECT_EQ(KrValueGetTypeInfo(kKrEmptySet), kKrSetTypeInfo);
 }
 

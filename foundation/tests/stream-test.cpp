@@ -72,13 +72,6 @@ bool IsFinished(__KrStream *stream) {
   return finished;
 }
 
-bool ErrorPending() {
-  __KrError *error;
-  if (!KrErrorCatch(error)) return false;
-  KrValueRelease(error);
-  return true;
-}
-
 // The memory output stream's state, in the order the stream keeps it.
 struct OutputState {
   unsigned char *buffer;
@@ -219,7 +212,7 @@ TEST_F(StreamTest, MissingOperationsFailWithoutAnError) {
   EXPECT_FALSE(KrStreamIsSeekable(stream.get()));
   for (const Operation &operation : kOperations) {
     EXPECT_FALSE(operation.call(stream.get())) << operation.label;
-    EXPECT_FALSE(ErrorPending()) << operation.label;
+    EXPECT_FALSE(KrTestDropError()) << operation.label;
   }
 }
 
@@ -278,7 +271,7 @@ TEST_F(StreamTest, SkipFallsBackToTellAndSeek) {
   probe.fail = true;
   probe.raise = true;
   EXPECT_FALSE(KrStreamSkip(stream.get(), 1));
-  EXPECT_TRUE(ErrorPending());
+  EXPECT_TRUE(KrTestDropError());
 }
 
 TEST_F(StreamTest, SkipNeedsBothTellAndSeek) {
@@ -287,7 +280,7 @@ TEST_F(StreamTest, SkipNeedsBothTellAndSeek) {
   Probe probe = {};
   KrAutoValue<__KrStream> stream(ProbeStream(&tell_only, probe));
   EXPECT_FALSE(KrStreamSkip(stream.get(), 1));
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(KrTestDropError());
 }
 
 TEST_F(StreamTest, StreamWithoutATableHasNoOperations) {
@@ -295,13 +288,13 @@ TEST_F(StreamTest, StreamWithoutATableHasNoOperations) {
   ASSERT_TRUE(KrStreamCreate(nullptr, 0, stream));
   KrAutoValue<__KrStream> held(stream);
   for (const Operation &operation : kOperations) EXPECT_FALSE(operation.call(stream)) << operation.label;
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(KrTestDropError());
 }
 
 TEST_F(StreamTest, StateTooLargeForACellIsRefused) {
   __KrStream *stream = nullptr;
   EXPECT_FALSE(KrStreamCreate(&kNoCallbacks, SIZE_MAX - 8, stream));
-  EXPECT_TRUE(ErrorPending());
+  EXPECT_TRUE(KrTestDropError());
 }
 
 // Memory streams.
@@ -331,7 +324,7 @@ TEST_F(StreamTest, MemoryStreamCapabilities) {
   EXPECT_FALSE(IsFinished(output.get()));
   EXPECT_FALSE(KrStreamGetAvailableForRead(output.get(), count));
   EXPECT_FALSE(KrStreamGetAvailableForWrite(input.get(), count));
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(KrTestDropError());
 }
 
 TEST_F(StreamTest, ShortReadFailsAndLeavesThePosition) {
@@ -339,7 +332,7 @@ TEST_F(StreamTest, ShortReadFailsAndLeavesThePosition) {
   KrAutoValue<__KrStream> stream(Input(bytes));
   unsigned char buffer[5] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
   EXPECT_FALSE(KrStreamRead(stream.get(), buffer, 5));
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(KrTestDropError());
   EXPECT_EQ(Position(stream.get()), 0u);
   EXPECT_EQ(Hex(buffer, 5), "eeeeeeeeee");
   EXPECT_FALSE(IsFinished(stream.get()));
@@ -349,7 +342,7 @@ TEST_F(StreamTest, ShortReadFailsAndLeavesThePosition) {
   EXPECT_TRUE(IsFinished(stream.get()));
   EXPECT_FALSE(KrStreamRead(stream.get(), buffer, 1));
   EXPECT_TRUE(KrStreamRead(stream.get(), buffer, 0));
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(KrTestDropError());
 }
 
 TEST_F(StreamTest, SkipMarkResetAndSeekMoveTheInputPosition) {
@@ -370,7 +363,7 @@ TEST_F(StreamTest, SkipMarkResetAndSeekMoveTheInputPosition) {
   uint64_t available = 99;
   ASSERT_TRUE(KrStreamGetAvailableForRead(stream.get(), available));
   EXPECT_EQ(available, 0u);
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(KrTestDropError());
 }
 
 TEST_F(StreamTest, SeekPastTheEndLeavesNothingToRead) {
@@ -389,7 +382,7 @@ TEST_F(StreamTest, SeekPastTheEndLeavesNothingToRead) {
 
   EXPECT_FALSE(KrStreamSeek(stream.get(), uint64_t{1} << 63));
   EXPECT_TRUE(KrStreamSeek(stream.get(), INT64_MAX));
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(KrTestDropError());
 }
 
 TEST_F(StreamTest, OutputGrowsInStepsOf64KiB) {
@@ -448,14 +441,14 @@ TEST_F(StreamTest, FinishRefusesOtherStreams) {
   size_t length = 0;
   EXPECT_FALSE(KrMemoryOutputStreamFinish(stream.get(), out, length));
   EXPECT_EQ(out, nullptr);
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(KrTestDropError());
 }
 
 TEST_F(StreamTest, WriteThatCannotFitLeavesTheOutputUnchanged) {
   KrAutoValue<__KrStream> stream(Output());
   ASSERT_TRUE(KrStreamWrite(stream.get(), "\x0a\x0b", 2));
   EXPECT_FALSE(KrStreamWrite(stream.get(), "x", UINT64_MAX - 1));
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_FALSE(KrTestDropError());
   EXPECT_EQ(Finish(stream.get()), "0a0b");
 }
 
@@ -539,7 +532,7 @@ TEST_F(StreamTest, TypedReadsPastTheEndFailWithoutAnError) {
     bytes.pop_back();
     KrAutoValue<__KrStream> stream(Input(bytes));
     EXPECT_FALSE(c.read_back(stream.get())) << c.format;
-    EXPECT_FALSE(ErrorPending()) << c.format;
+    EXPECT_FALSE(KrTestDropError()) << c.format;
     EXPECT_EQ(Position(stream.get()), 0u) << c.format;
   }
 }
@@ -572,12 +565,6 @@ __KrValue *Native(const char *chars, uint32_t count) {
   __KrString *string = nullptr;
   EXPECT_TRUE(KrStringCreateWithNativeChars(chars, count, string));
   return string;
-}
-
-__KrName *Name(const char *text) {
-  __KrName *name = nullptr;
-  EXPECT_TRUE(KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), name));
-  return name;
 }
 
 __KrValue *Set(std::vector<uint32_t> indices) {
@@ -615,7 +602,7 @@ const ValueCase kValueCases[] = {
     {"string abc", ReadAs<__KrString, KrStreamReadString>, "00000003 616263", [] { return Native("abc", 3); }},
     // Native 8-bit text, not UTF-8: a lone 0xE9 is one character.
     {"string native", ReadAs<__KrString, KrStreamReadString>, "00000002 e941", [] { return Native("\xe9" "A", 2); }},
-    {"name", ReadAs<__KrName, KrStreamReadName>, "00000003 4b6579", []() -> __KrValue * { return Name("Key"); }},
+    {"name", ReadAs<__KrName, KrStreamReadName>, "00000003 4b6579", []() -> __KrValue * { return KrTestName("Key"); }},
     {"set empty", ReadAs<__KrSet, KrStreamReadSet>, "00000000", [] { return KrValueRetain<__KrValue>(kKrEmptySet); }},
     // The limbs are struct.pack('<II', 0x105, 0x80000000): members 0, 2, 8 and 63.
     {"set", ReadAs<__KrSet, KrStreamReadSet>, "00000002 0501000000000080", [] { return Set({0, 2, 8, 63}); }},
@@ -626,7 +613,7 @@ const ValueCase kValueCases[] = {
     {"value false", KrStreamReadValue, "02", [] { return KrValueRetain(kKrFalse); }},
     {"value integer", KrStreamReadValue, "03 ffffffff", [] { return Integer(-1); }},
     {"value string", KrStreamReadValue, "04 00000002 6869", [] { return Native("hi", 2); }},
-    {"value name", KrStreamReadValue, "05 00000002 6869", []() -> __KrValue * { return Name("hi"); }},
+    {"value name", KrStreamReadValue, "05 00000002 6869", []() -> __KrValue * { return KrTestName("hi"); }},
     {"value set", KrStreamReadValue, "06 00000001 02000000", [] { return Set({1}); }},
 };
 
@@ -650,7 +637,7 @@ TEST_F(StreamTest, ValueReadersFailOnEveryTruncation) {
       KrAutoValue<__KrStream> stream(Input(prefix));
       KrAutoValue<> value;
       EXPECT_FALSE(c.reader(stream.get(), value.out())) << c.label << " at " << length;
-      EXPECT_FALSE(ErrorPending()) << c.label << " at " << length;
+      EXPECT_FALSE(KrTestDropError()) << c.label << " at " << length;
     }
   }
 }
@@ -661,12 +648,12 @@ TEST_F(StreamTest, UnknownTagsFailWithoutAnError) {
     KrAutoValue<__KrStream> stream(Input(bytes));
     KrAutoValue<> value;
     EXPECT_FALSE(KrStreamReadValue(stream.get(), value.out())) << hex;
-    EXPECT_FALSE(ErrorPending()) << hex;
+    EXPECT_FALSE(KrTestDropError()) << hex;
   }
 }
 
 __KrValue *Fetch(__KrArray *array, const char *key) {
-  KrAutoValue<__KrName> name(Name(key));
+  KrAutoValue<__KrName> name(KrTestName(key));
   __KrValue *value = nullptr;
   if (!KrArrayFetchValue(array, true, name.get(), value)) return nullptr;
   return value;
@@ -698,7 +685,7 @@ TEST_F(StreamTest, ArrayWithABadEntryFails) {
     KrAutoValue<__KrStream> stream(Input(bytes));
     KrAutoValue<__KrArray> array;
     EXPECT_FALSE(KrStreamReadArray(stream.get(), array.out())) << hex;
-    EXPECT_FALSE(ErrorPending()) << hex;
+    EXPECT_FALSE(KrTestDropError()) << hex;
   }
 }
 

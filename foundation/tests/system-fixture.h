@@ -18,6 +18,13 @@ inline std::string KrTestUtf8(__KrString *string) {
   return text;
 }
 
+// A value's description as UTF-8, failing the test if it cannot be made.
+inline std::string KrTestUtf8Description(__KrValue *value) {
+  KrAutoValue<__KrString> description;
+  EXPECT_TRUE(KrValueCopyDescription(value, description.out()));
+  return KrTestUtf8(description.get());
+}
+
 // A string made from UTF-8, failing the test if it cannot be.
 inline __KrString *KrTestUtf8String(const std::string &utf8) {
   __KrString *string = nullptr;

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string Describe(__KrValue *value) {
-  KrAutoValue<__KrString> description;
-  EXPECT_TRUE(KrValueCopyDescription(value, description.out()));
-  return description ? KrTestText(description.get()) : "";
-}
-
 std::string PendingMessage() {
   __KrError *error = KrErrorPeek();
   return error != nullptr ? KrTestText(KrErrorGetMessage(error)) : "(none)";
@@ -85,7 +79,7 @@ TEST_F(TypeInfoTest, RecordsAreDistinctAndConformOnlyThroughTheirName) {
 
   char expected[80];
   std::snprintf(expected, sizeof(expected), "<type: unnamed[%p]>", static_cast<void *>(a.get()));
-  EXPECT_EQ(Describe(a.get()), expected);
+  EXPECT_EQ(KrTestDescription(a.get()), expected);
 }
 
 TEST_F(TypeInfoTest, HandlerTypesKeepTheVariadicMarkOnlyAtTheEnd) {
@@ -161,7 +155,7 @@ TEST_F(TypeInfoTest, ConformanceOfTheUndefinedAndAnyTypes) {
   for (__KrTypeInfo *type : {kKrBooleanTypeInfo, kKrNumberTypeInfo, kKrStringTypeInfo, kKrNameTypeInfo,
                              kKrDataTypeInfo, kKrArrayTypeInfo, kKrListTypeInfo, kKrSetTypeInfo,
                              kKrProperListTypeInfo, optional_number.get()})
-    EXPECT_TRUE(KrTypeInfoConforms(type, kKrAnyTypeInfo)) << Describe(type);
+    EXPECT_TRUE(KrTypeInfoConforms(type, kKrAnyTypeInfo)) << KrTestDescription(type);
   EXPECT_TRUE(KrTypeInfoConforms(optional_number.get(), kKrNumberTypeInfo));
   EXPECT_FALSE(KrTypeInfoConforms(kKrStringTypeInfo, kKrNumberTypeInfo));
 }
@@ -208,16 +202,16 @@ TEST_F(TypeInfoTest, DefaultsAndDescriptionsOfTheBuiltinTypes) {
                          {kKrNumberTypeInfo, kKrZero},         {kKrNameTypeInfo, kKrEmptyName},
                          {kKrStringTypeInfo, kKrEmptyString},  {kKrDataTypeInfo, kKrEmptyData},
                          {kKrArrayTypeInfo, kKrEmptyArray},    {kKrAnyTypeInfo, nullptr}};
-  for (const Case &c : kCases) EXPECT_EQ(KrTypeInfoGetDefault(c.type), c.value) << Describe(c.type);
+  for (const Case &c : kCases) EXPECT_EQ(KrTypeInfoGetDefault(c.type), c.value) << KrTestDescription(c.type);
   KrAutoValue<__KrTypeInfo> optional;
   ASSERT_TRUE(KrOptionalTypeInfoCreate(kKrStringTypeInfo, optional.out()));
   EXPECT_EQ(KrTypeInfoGetDefault(optional.get()), kKrNull);
 
-  EXPECT_EQ(Describe(kKrBooleanTypeInfo), "<type: brindlex.lang.boolean>");
-  EXPECT_EQ(Describe(kKrProperListTypeInfo), "<type: brindlex.lang.list>");
+  EXPECT_EQ(KrTestDescription(kKrBooleanTypeInfo), "<type: brindlex.lang.boolean>");
+  EXPECT_EQ(KrTestDescription(kKrProperListTypeInfo), "<type: brindlex.lang.list>");
   char expected[80];
   std::snprintf(expected, sizeof(expected), "<type: optional unnamed[%p]>", static_cast<void *>(optional.get()));
-  EXPECT_EQ(Describe(optional.get()), expected);
+  EXPECT_EQ(KrTestDescription(optional.get()), expected);
   EXPECT_EQ(KrValueGetTypeInfo(kKrBooleanTypeInfo), kKrNullTypeInfo);
 }
 

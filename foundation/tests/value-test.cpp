@@ -12,12 +12,6 @@
 
 namespace {
 
-std::string Describe(__KrValue *value) {
-  KrAutoValue<__KrString> description;
-  EXPECT_TRUE(KrValueCopyDescription(value, description.out()));
-  return description ? KrTestText(description.get()) : "";
-}
-
 class ValueTest : public KrFoundationTest {};
 
 TEST_F(ValueTest, NullAndBooleansAnswerTheirFixedHashesAndTexts) {
@@ -27,9 +21,9 @@ TEST_F(ValueTest, NullAndBooleansAnswerTheirFixedHashesAndTexts) {
   EXPECT_FALSE(KrValueIsEqualTo(kKrTrue, kKrFalse));
   EXPECT_FALSE(KrValueIsEqualTo(kKrNull, kKrFalse));
   EXPECT_TRUE(KrValueIsEqualTo(kKrTrue, kKrTrue));
-  EXPECT_EQ(Describe(kKrNull), "<null>");
-  EXPECT_EQ(Describe(kKrTrue), "true");
-  EXPECT_EQ(Describe(kKrFalse), "false");
+  EXPECT_EQ(KrTestDescription(kKrNull), "<null>");
+  EXPECT_EQ(KrTestDescription(kKrTrue), "true");
+  EXPECT_EQ(KrTestDescription(kKrFalse), "false");
   EXPECT_TRUE(KrValueIsUnique(kKrNull));
   EXPECT_TRUE(KrValueIsUnique(kKrTrue));
   EXPECT_EQ(KrValueGetTypeCode(kKrTrue), kKrValueTypeCodeBoolean);
@@ -129,7 +123,7 @@ TEST_F(ValueTest, CustomValuesWithoutCallbacksFallBackToIdentity) {
   EXPECT_EQ(KrValueHash(a.get()), KrHashPointer(a.get()));
   char expected[64];
   std::snprintf(expected, sizeof(expected), "<custom: %p>", static_cast<void *>(a.get()));
-  EXPECT_EQ(Describe(a.get()), expected);
+  EXPECT_EQ(KrTestDescription(a.get()), expected);
   EXPECT_EQ(KrValueGetTypeInfo(a.get()), plain.type.get());
   EXPECT_EQ(KrValueGetCustomTypeInfo(a.get()), plain.type.get());
 }
@@ -172,7 +166,7 @@ TEST_F(ValueTest, CustomCallbacksDecideEqualityHashDescriptionAndLife) {
   EXPECT_TRUE(KrValueIsEqualTo(a.get(), b.get()));
   EXPECT_FALSE(KrValueIsEqualTo(a.get(), c.get())) << "values of different typeinfos are never equal";
   EXPECT_EQ(KrValueHash(a.get()), 5u);
-  EXPECT_EQ(Describe(a.get()), "counted 5");
+  EXPECT_EQ(KrTestDescription(a.get()), "counted 5");
   EXPECT_TRUE(KrValueIsMutable(b.get()));
 
   // The default copy of a mutable value fails without an error; no mutable

@@ -10,6 +10,7 @@
 #include "engine/objects/redraw-hooks.h"
 #include "engine/objects/tests/scripted-tree.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 #include "foundation/data.h"
 
@@ -472,14 +473,11 @@ TEST_F(InterfacePropertiesTest, TheBackdropGoesToTheScreen) {
 }
 
 // A theme that loads or not as the test says.
-class StandInTheme : public KrTheme {
+class StandInTheme : public KrTestNativeTheme {
  public:
   explicit StandInTheme(bool loads) : m_loads(loads) {}
   ~StandInTheme() override { s_destroyed += 1; }
   bool load() override { return m_loads; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
   static inline bool s_loads = true;
   static inline int s_destroyed = 0;
 

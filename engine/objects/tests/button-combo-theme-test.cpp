@@ -5,6 +5,7 @@
 #include "engine/objects/tests/combo-box-fixture.h"
 #include "engine/objects/tests/combo-entry-typing.h"
 #include "engine/objects/tests/rectangle-text.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/tests/exec-test-text.h"
 
@@ -14,12 +15,8 @@ namespace {
 
 // Answers a fixed text area for the combo box's piece 8 and logs what it
 // was asked.
-class ComboTheme : public KrTheme {
+class ComboTheme : public KrTestNativeTheme {
  public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
   bool isWidgetSupported(uint32_t part) override { return supports && part == kKrThemePartComboBox; }
   bool getWidgetRect(const KrThemeWidgetRecord &record, uint32_t kind, KrRectangle rectangle,
                      KrRectangle &r_part) override {

@@ -8,6 +8,7 @@
 #include "engine/objects/button-menu-hooks.h"
 #include "engine/objects/stack-list.h"
 #include "engine/objects/tests/card-fixture.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 
 namespace {
@@ -275,12 +276,8 @@ TEST_F(ButtonMenuTest, TabsAreTheLinesOfTheText) {
 
 // A theme that draws tabs, with the overlap of neighbouring tabs (metric
 // 0) and the space after (1) and before (2) a label.
-class TabTheme : public KrTheme {
+class TabTheme : public KrTestNativeTheme {
  public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
   bool isWidgetSupported(uint32_t part) override { return part == kKrThemePartTabItem || part == kKrThemePartTabPane; }
   int32_t getMetric(uint32_t index) override { return index == 0 ? 2 : index == 1 ? 3 : index == 2 ? 5 : 0; }
 };

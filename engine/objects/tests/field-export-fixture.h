@@ -45,12 +45,6 @@ inline KrParagraph *KrTestExportRing(const std::vector<KrTestExportParagraph> &p
 
 inline std::string KrTestUtf8Of(__KrString *string) { return KrTestUtf8(string, {0, KrStringGetLength(string)}); }
 
-inline __KrName *KrTestName(const char *text) {
-  __KrName *name = nullptr;
-  EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name));
-  return name;
-}
-
 // The number-th block (from 1) of the paragraph.
 inline KrBlock *KrTestBlockOf(KrParagraph *paragraph, int number) {
   KrBlock *block = paragraph->getBlocks();

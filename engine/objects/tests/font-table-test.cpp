@@ -29,12 +29,6 @@ std::string Text(__KrName *name) {
   return text;
 }
 
-__KrName *Name(const char *text) {
-  __KrName *name = nullptr;
-  EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name));
-  return name;
-}
-
 struct Entry {
   std::string name;
   uint16_t style;
@@ -65,7 +59,7 @@ class FontTableTest : public KrObjectTest {
   }
 
   uint16_t add(const char *font, uint16_t style, uint16_t size, bool unicode) {
-    __KrName *name = Name(font);
+    __KrName *name = KrTestName(font);
     uint16_t index = KrStackFileFontTableAdd(name, style, size, unicode, true);
     KrValueRelease(name);
     return index;
@@ -114,16 +108,16 @@ TEST_F(FontTableTest, AnIndexPastTheEndGivesTheFallback) {
 }
 
 TEST_F(FontTableTest, FindGivesTheLastEntryForAMissingFont) {
-  __KrName *missing = Name("Missing");
+  __KrName *missing = KrTestName("Missing");
   EXPECT_EQ(KrStackFileFontTableFind(missing, 0, 10, false), 0xFFFF);
   add("A", 0, 10, false);
   add("B", 0, 10, false);
   EXPECT_EQ(KrStackFileFontTableFind(missing, 0, 10, false), 1);
   EXPECT_EQ(KrStackFileFontTableAdd(missing, 0, 10, false, false), 1);
-  __KrName *a = Name("A");
+  __KrName *a = KrTestName("A");
   EXPECT_EQ(KrStackFileFontTableFind(a, 0, 10, false), 0);
   // Names compare exactly.
-  __KrName *lower = Name("a");
+  __KrName *lower = KrTestName("a");
   EXPECT_EQ(KrStackFileFontTableFind(lower, 0, 10, false), 1);
   KrValueRelease(lower);
   KrValueRelease(a);
@@ -150,7 +144,7 @@ TEST_F(FontTableTest, BuildingCollectsTheFontsObjectsSetThemselves) {
   card->adopt(plain);
   card->adopt(sized);
   card->adopt(unicode);
-  __KrName *font = Name("Courier");
+  __KrName *font = KrTestName("Courier");
   ASSERT_TRUE(card->setFontAttributes(kKrObjectFontOwnFont, font, 0, 0));
   KrValueRelease(font);
   ASSERT_TRUE(sized->setFontAttributes(kKrObjectFontOwnSize, nullptr, 20, 0));
@@ -178,7 +172,7 @@ class TextField : public KrField {
 TEST_F(FontTableTest, FieldTextFontsAreCollectedSoThatItsBlocksReadBackInTheirFonts) {
   for (uint32_t version : {2400u, 5500u, 7000u, 8100u}) {
     KrTestCard *card = new KrTestCard(&alive);
-    __KrName *courier = Name("Courier");
+    __KrName *courier = KrTestName("Courier");
     ASSERT_TRUE(card->setFontAttributes(kKrObjectFontOwnFont, courier, 0, 0));
     KrValueRelease(courier);
     TextField field;
@@ -187,7 +181,7 @@ TEST_F(FontTableTest, FieldTextFontsAreCollectedSoThatItsBlocksReadBackInTheirFo
     field.text = KrTestMakeParagraph("plain |bold:b|times");
     field.text->setField(&field);
     KrBlock *times = field.text->getLastBlock();
-    __KrName *name = Name("Times");
+    __KrName *name = KrTestName("Times");
     ASSERT_TRUE(times->setFontName(name) && times->setFontSize(18, true));
     KrValueRelease(name);
 

@@ -38,11 +38,6 @@ class IOTest : public KrFoundationTest {
   }
 };
 
-void DropPendingError() {
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-}
-
 TEST_F(IOTest, CompactLengthsUseOneWordUpTo3FFFAndTwoAbove) {
   struct Case {
     uint32_t value;
@@ -357,7 +352,7 @@ TEST_F(IOTest, TypedValuesRoundTripEveryKind) {
     KrTestStream part(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
     KrAutoValue<__KrValue> partial;
     EXPECT_NE(KrIOReadValue(partial.out(), part), kKrIOStatusSuccess) << cut;
-    DropPendingError();
+    KrErrorReset();
   }
 }
 

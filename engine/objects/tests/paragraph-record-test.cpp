@@ -22,11 +22,6 @@
 
 namespace {
 
-void DropPendingError() {
-  __KrError *error;
-  if (KrErrorCatch(error)) KrValueRelease(error);
-}
-
 const uint32_t kVersions[] = {2400, 2700, 5500, 7000, 8000, 8100};
 
 class ParagraphRecordTest : public KrFoundationTest {
@@ -284,7 +279,7 @@ TEST_F(ParagraphRecordTest, EveryTruncatedPrefixIsRefusedUnlessItEndsARecord) {
       const bool whole = std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end();
       EXPECT_EQ(status == kKrIOStatusSuccess, whole) << version << " cut at " << cut << " of " << bytes.size();
       if (status != kKrIOStatusSuccess) {
-        DropPendingError();
+        KrErrorReset();
         continue;
       }
       // What was read still covers the text.
@@ -318,7 +313,7 @@ TEST_F(ParagraphRecordTest, HostileRecordsAreRefused) {
     KrTestStream input(KrTestHexBytes(item.hex));
     KrParagraph paragraph;
     EXPECT_NE(Load(input, item.version, paragraph), kKrIOStatusSuccess) << item.what;
-    DropPendingError();
+    KrErrorReset();
   }
 }
 

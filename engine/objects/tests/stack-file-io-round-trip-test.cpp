@@ -167,21 +167,15 @@ std::vector<uint8_t> Written(KrStack *stack, uint32_t version) {
   return stream.bytes();
 }
 
-__KrName *Name(const char *text) {
-  __KrName *made = nullptr;
-  EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(std::strlen(text)), made));
-  return made;
-}
-
 // Sets the array of the named set.
 void SetArray(KrObject *object, const char *set_name, __KrArray *array) {
-  KrAutoValue<__KrName> set(Name(set_name));
+  KrAutoValue<__KrName> set(KrTestName(set_name));
   KrCustomPropertySet *found;
   ASSERT_TRUE(object->ensureCustomPropertySet(set.get(), false, found) && found->setArray(array));
 }
 
 void Store(__KrArray *array, const char *key, __KrValue *value) {
-  KrAutoValue<__KrName> key_name(Name(key));
+  KrAutoValue<__KrName> key_name(KrTestName(key));
   ASSERT_TRUE(KrArrayStoreValue(array, false, key_name.get(), value));
 }
 

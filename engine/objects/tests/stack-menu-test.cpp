@@ -9,6 +9,7 @@
 
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/tests/input-fixture.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/tests/rectangle-text.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/keyword-table.h"
@@ -31,14 +32,6 @@ class MenuScreen : public QueueScreen {
  public:
   int menubar_updates = 0;
   void updateMenubar() override { menubar_updates += 1; }
-};
-
-class NativeTheme : public KrTheme {
- public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
 };
 
 class StackMenuTest : public KrInputTest {
@@ -150,7 +143,7 @@ TEST_F(StackMenuTest, ABuiltMenusItemsGetFreshIdsAndHearNoMessages) {
 // The card's frame follows the look: thin and flat under the Macintosh
 // look, a following theme or the native theme; Motif keeps the 3-D frame.
 TEST_F(StackMenuTest, ABuiltMenusFrameFollowsTheLookAndTheTheme) {
-  NativeTheme native;
+  KrTestNativeTheme native;
   const struct {
     uint16_t look;
     KrTheme *theme;

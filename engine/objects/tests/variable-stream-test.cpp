@@ -125,8 +125,7 @@ TEST_F(VariableEncodeTest, WhatCannotBeStoredOrReadChangesNothing) {
   const uint8_t kShortNumber[] = {4, 0, 0};
   EXPECT_FALSE(KrVariableDecodeValue(variable, kShortNumber, sizeof kShortNumber));
   EXPECT_EQ(KrTestValueText(context, variable->getValue()), "kept");
-  __KrError *error;
-  while (KrErrorCatch(error)) KrValueRelease(error);
+  KrErrorReset();
 }
 
 }  // namespace

@@ -25,12 +25,6 @@ bool ParseByteColor(__KrString *text, KrColor &r_color) {
   return true;
 }
 
-__KrName *Name(const char *text) {
-  __KrName *name = nullptr;
-  EXPECT_TRUE(KrNameCreateWithNativeChars(text, uint32_t(strlen(text)), name));
-  return name;
-}
-
 class BitmapEffectsTest : public KrFoundationTest {
  protected:
   void SetUp() override {
@@ -48,7 +42,7 @@ class BitmapEffectsTest : public KrFoundationTest {
   // whether it succeeded.
   bool Set(uint32_t property, const char *key, __KrValue *value, bool *r_changed = nullptr) {
     KrExecContext context(nullptr, nullptr, nullptr);
-    KrAutoValue<__KrName> name(key != nullptr ? Name(key) : nullptr);
+    KrAutoValue<__KrName> name(key != nullptr ? KrTestName(key) : nullptr);
     bool changed = false;
     const bool done = KrBitmapEffectsSetProperty(context, effects, name.get(), property, value, changed);
     EXPECT_EQ(done, !context.hasError());
@@ -69,7 +63,7 @@ class BitmapEffectsTest : public KrFoundationTest {
       if (end == std::string::npos) end = pairs.size();
       const std::string pair = pairs.substr(start, end - start);
       const size_t equals = pair.find('=');
-      KrAutoValue<__KrName> key(Name(pair.substr(0, equals).c_str()));
+      KrAutoValue<__KrName> key(KrTestName(pair.substr(0, equals).c_str()));
       KrAutoValue<__KrString> value(KrTestString(pair.substr(equals + 1).c_str()));
       EXPECT_TRUE(KrArrayStoreValue(array.get(), false, key.get(), value.get()));
       start = end + 1;
@@ -81,7 +75,7 @@ class BitmapEffectsTest : public KrFoundationTest {
   // key table's order.
   std::string Get(uint32_t property, const char *key = nullptr) {
     KrExecContext context(nullptr, nullptr, nullptr);
-    KrAutoValue<__KrName> name(key != nullptr ? Name(key) : nullptr);
+    KrAutoValue<__KrName> name(key != nullptr ? KrTestName(key) : nullptr);
     KrExecValue value = {};
     if (!KrBitmapEffectsGetProperty(context, effects, name.get(), property, value)) return "<failed>";
     if (value.type == kKrExecValueTypeArray || (value.type <= kKrExecValueTypeNumber &&
@@ -89,7 +83,7 @@ class BitmapEffectsTest : public KrFoundationTest {
       std::string text;
       for (const char *each : {"color", "opacity", "blendmode", "filter", "size", "spread", "range", "knockout",
                                "distance", "angle", "source"}) {
-        KrAutoValue<__KrName> element_key(Name(each));
+        KrAutoValue<__KrName> element_key(KrTestName(each));
         __KrValue *element;
         if (!KrArrayFetchValue(static_cast<__KrArray *>(value.valueref), false, element_key.get(), element))
           continue;
@@ -164,7 +158,7 @@ TEST_F(BitmapEffectsTest, ColourKeepsTheOpacityAndReadsBackInSixteenBitChannels)
   ASSERT_TRUE(SetText(kKrPropertyOuterGlow, "color", "255,128,1"));
   EXPECT_EQ(effects->effects[kKrBitmapEffectTypeOuterGlow].color, 0x11FF8001u);
   KrExecContext context(nullptr, nullptr, nullptr);
-  KrAutoValue<__KrName> key(Name("color"));
+  KrAutoValue<__KrName> key(KrTestName("color"));
   KrExecValue value = {};
   ASSERT_TRUE(KrBitmapEffectsGetProperty(context, effects, key.get(), kKrPropertyOuterGlow, value));
   ASSERT_EQ(value.type, uint32_t(kKrExecValueTypeColor));

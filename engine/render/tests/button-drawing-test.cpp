@@ -15,6 +15,7 @@
 #include "engine/objects/dispatch.h"
 #include "engine/objects/font.h"
 #include "engine/render/tests/drawing-fixture.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 #include "foundation/string.h"
 #include "graphics/text.h"
@@ -42,12 +43,8 @@ constexpr KrRectangle kButtonRect = {4, 4, 40, 20};
 
 // A theme that draws the parts it is told to support as a fill in black and
 // notes every part asked for with its state.
-class RecordingTheme : public KrTheme {
+class RecordingTheme : public KrTestNativeTheme {
  public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
   bool isWidgetSupported(uint32_t part) override {
     for (uint32_t supported : parts)
       if (supported == part) return true;

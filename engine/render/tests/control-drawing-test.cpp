@@ -14,6 +14,7 @@
 #include "engine/objects/tests/stream-bytes.h"
 #include "engine/render/tests/drawing-fixture.h"
 #include "engine/runtime/interface.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/tests/exec-test-text.h"
 #include "foundation/memory.h"
@@ -99,13 +100,9 @@ TEST_F(ControlDrawingTest, AControlIsDrawnInsideTheDirtyRectangleAndItsVisibleAr
 }
 
 // A theme that draws focus borders itself, or leaves them to the engine.
-class FocusTheme : public KrTheme {
+class FocusTheme : public KrTestNativeTheme {
  public:
   explicit FocusTheme(bool draws) : m_draws(draws) {}
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return 6; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
   bool drawFocusBorder() override {
     asked += 1;
     return m_draws;

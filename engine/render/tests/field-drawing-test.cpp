@@ -20,6 +20,7 @@
 #include "engine/render/scrollbar-drawing.h"
 #include "engine/render/tests/drawing-fixture.h"
 #include "engine/render/tests/font-stand-in.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 #include "engine/script/exec-context.h"
 
@@ -448,12 +449,9 @@ TEST_F(FieldDrawingTest, AThreeDHiliteLineIsRaised) {
 }
 
 // A theme that draws the frames it supports in black and notes them.
-class FrameTheme : public KrTheme {
+class FrameTheme : public KrTestNativeTheme {
  public:
-  bool load() override { return true; }
-  void unload() override {}
   uint32_t getThemeId() override { return kind; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
   bool isWidgetSupported(uint32_t part) override { return part == 17 || (part == 40 && list_box); }
   bool drawWidget(KrDrawingContext *context, const KrThemeWidgetRecord &info, KrRectangle rectangle) override {
     drawn.push_back({info.part, rectangle});

@@ -13,6 +13,7 @@
 #include "engine/objects/stack-menu.h"
 #include "engine/objects/stack.h"
 #include "engine/render/tests/drawing-fixture.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 
 namespace {
@@ -38,17 +39,8 @@ class FilledChild : public KrProbe<KrButton> {
   }
 };
 
-// A loaded native theme in the Windows look, drawing nothing of itself.
-class NativeTheme : public KrTheme {
- public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
-};
-
 // Draws the group box it is asked for as a black fill and notes it.
-class GroupBoxTheme : public NativeTheme {
+class GroupBoxTheme : public KrTestNativeTheme {
  public:
   bool isWidgetSupported(uint32_t part) override { return part == 56; }
   bool drawWidget(KrDrawingContext *context, const KrThemeWidgetRecord &info, KrRectangle rectangle) override {
@@ -64,7 +56,7 @@ class GroupBoxTheme : public NativeTheme {
 
 // Fills the menu bar it is asked for in black and notes whether it was the
 // one the screen shows.
-class MenubarTheme : public NativeTheme {
+class MenubarTheme : public KrTestNativeTheme {
  public:
   bool drawMenuBarBackground(KrDrawingContext *context, KrRectangle, KrRectangle rectangle, bool active) override {
     asked.push_back(active);
@@ -76,7 +68,7 @@ class MenubarTheme : public NativeTheme {
 };
 
 // Fills the window background it is asked for in black and notes for whom.
-class WindowTheme : public NativeTheme {
+class WindowTheme : public KrTestNativeTheme {
  public:
   bool fillWindowBackground(KrDrawingContext *context, KrRectangle dirty, KrRectangle rectangle,
                             KrObject *object) override {

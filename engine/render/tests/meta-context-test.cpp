@@ -13,6 +13,7 @@
 #include "engine/render/meta-context.h"
 #include "engine/render/tests/font-stand-in.h"
 #include "engine/render/tests/graphics-context-fixture.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 #include "foundation/string.h"
 
@@ -357,12 +358,8 @@ TEST_F(MetaContextTest, ImagesThatBlendSitInAGroupOfTheirOwn) {
 }
 
 // A theme whose drawing records are 12 bytes long.
-class TestTheme : public KrTheme {
+class TestTheme : public KrTestNativeTheme {
  public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return 5; }
   uint32_t getThemeRecordSize() override { return 12; }
 };
 

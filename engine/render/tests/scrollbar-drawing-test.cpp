@@ -10,6 +10,7 @@
 
 #include "engine/objects/scrollbar.h"
 #include "engine/render/tests/drawing-fixture.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 
 namespace {
@@ -31,12 +32,8 @@ constexpr uint32_t kWhitePixel = kKrTestWhitePixel;
 
 // A theme that draws the parts it supports as a black fill and keeps what
 // it was handed.
-class RecordingTheme : public KrTheme {
+class RecordingTheme : public KrTestNativeTheme {
  public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return kKrLookAndFeelWindows95; }
   bool isWidgetSupported(uint32_t part) override { return part == supported; }
   bool drawWidget(KrDrawingContext *context, const KrThemeWidgetRecord &info, KrRectangle rectangle) override {
     drawn.push_back(info.part);

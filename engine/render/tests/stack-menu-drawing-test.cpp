@@ -6,6 +6,7 @@
 
 #include "engine/objects/stack-menu.h"
 #include "engine/render/tests/graphics-context-fixture.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 #include "foundation/string.h"
 
@@ -42,12 +43,8 @@ TEST_F(StackMenuDrawingTest, TheFillsCoverTheRectangleAndTheTriangle) {
 }
 
 // A theme that answers one text for every menu colour of request 60.
-class ColorTheme : public KrTheme {
+class ColorTheme : public KrTestNativeTheme {
  public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return 6; }
-  uint16_t getLookAndFeel() override { return 5; }
   bool getMenuColor(uint32_t request, uint32_t index, __KrString *&r_color) override {
     if (request != 60) return KrTheme::getMenuColor(request, index, r_color);
     asked = index;

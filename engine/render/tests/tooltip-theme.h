@@ -3,14 +3,11 @@
 #pragma once
 
 #include "engine/render/drawing-context.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/theme.h"
 
-class KrTestTooltipTheme final : public KrTheme {
+class KrTestTooltipTheme final : public KrTestNativeTheme {
  public:
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return 5; }
   bool drawTooltipBackground(KrDrawingContext *context, KrRectangle rectangle) override {
     context->setForeground({0, 0xFFFF, 0});
     context->fillRect(rectangle, false);

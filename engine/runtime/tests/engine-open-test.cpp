@@ -16,6 +16,7 @@
 #include "engine/runtime/secure-mode.h"
 #include "engine/runtime/theme.h"
 #include "engine/runtime/tests/display-fake.h"
+#include "engine/runtime/tests/native-theme-stand-in.h"
 #include "engine/runtime/tests/random-source-stub.h"
 #include "engine/runtime/tests/upper-layers-stand-in.h"
 #include "engine/runtime/tooltip.h"
@@ -180,14 +181,10 @@ TEST_F(EngineOpenTest, OpenSeedsTheRandomGeneratorAndFillsTheQuarterCircle) {
 
 // A platform theme that loads, and counts how often one was made and gone.
 int s_themes_alive = 0;
-class CountedTheme : public KrTheme {
+class CountedTheme : public KrTestNativeTheme {
  public:
   CountedTheme() { s_themes_alive += 1; }
   ~CountedTheme() override { s_themes_alive -= 1; }
-  bool load() override { return true; }
-  void unload() override {}
-  uint32_t getThemeId() override { return kKrThemeKindNative; }
-  uint16_t getLookAndFeel() override { return 5; }
 };
 KrTheme *CreateCountedTheme() { return new CountedTheme; }
 

@@ -348,12 +348,6 @@ TEST_F(EngineStartupTest, DollarGlobalsStartWithTheirEnvironmentVariable) {
   EXPECT_EQ(GlobalText("$0"), "C:/engine/installer.exe");
 }
 
-__KrName *Name(const char *text) {
-  __KrName *name = nullptr;
-  EXPECT_TRUE(KrNameCreateWithNativeChars(text, static_cast<uint32_t>(std::strlen(text)), name));
-  return name;
-}
-
 // The list of globals, emptied before each test.
 class GlobalVariablesTest : public KrFoundationTest {
  protected:
@@ -361,9 +355,9 @@ class GlobalVariablesTest : public KrFoundationTest {
 };
 
 TEST_F(GlobalVariablesTest, GlobalsAreFoundCaselesslyAndNewOnesGoAtTheHead) {
-  KrAutoValue<__KrName> lower(Name("counter"));
-  KrAutoValue<__KrName> upper(Name("COUNTER"));
-  KrAutoValue<__KrName> other(Name("other"));
+  KrAutoValue<__KrName> lower(KrTestName("counter"));
+  KrAutoValue<__KrName> upper(KrTestName("COUNTER"));
+  KrAutoValue<__KrName> other(KrTestName("other"));
   EXPECT_EQ(KrVariableFindGlobal(lower.get()), nullptr);
   KrVariable *first = nullptr;
   ASSERT_TRUE(KrVariableEnsureGlobal(lower.get(), first));
