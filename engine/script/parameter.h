@@ -64,6 +64,12 @@ class KrParameter {
 
   KrContainer *getContainer() const { return m_container; }
   void setContainer(KrContainer *container) { m_container = container; }
+  // Releases a reference the slot holds; a number stays, as it holds
+  // nothing and the next call sets the slot again. For a call whose
+  // arguments are all values, which never sets a container.
+  void releaseReference() {
+    if (m_value.type <= kKrExecValueTypeNumber && m_value.valueref != nullptr) KrExecValueRelease(m_value);
+  }
   // Forgets the container and releases the value.
   void clear() {
     m_container = nullptr;

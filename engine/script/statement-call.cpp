@@ -149,6 +149,16 @@ namespace {
 
 void KrParameterListClear(KrParameter *first) { ClearArguments(first); }
 
+namespace {
+
+// The same for a list of values only (a recursive call's n - 1).
+[[gnu::always_inline]] inline void ReleaseValueArguments(KrParameter *first) {
+  for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext())
+    parameter->releaseReference();
+}
+
+}  // namespace
+
 bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScriptHandler *&r_handler) {
   const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
   KrScriptHandler *handler = nullptr;
@@ -279,7 +289,10 @@ void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t l
   if (EvaluateArguments(context, m_arguments, containers, line, column, is_function))
     context.runCall(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0, is_function,
                     &m_path);
-  ClearArguments(m_arguments);
+  if (containers == nullptr)
+    ReleaseValueArguments(m_arguments);
+  else
+    ClearArguments(m_arguments);
 }
 
 [[gnu::always_inline]] inline void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line,
