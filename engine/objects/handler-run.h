@@ -25,13 +25,13 @@ void KrObjectRecordFailedHandler(KrObject *owner);
 // has room.
 [[gnu::always_inline]] inline KrExecStatus KrObjectRunHandler(KrObject *object, KrObject *owner,
                                                               KrScriptHandler *handler, KrParameter *parameters,
-                                                              KrParentScriptUse *use) {
+                                                              KrParentScriptUse *use, bool may_trace = true) {
   KrMessagePathCache::handlerRuns(object, owner, handler);
   if (KrRecursionTooDeep()) {
     KrObjectRecordRecursionTooDeep(object);
     return kKrExecStatusError;
   }
-  if (KrMessageTrace != 0) object->reportMessageTrace(handler->getKind(), handler->getName(), true);
+  if (may_trace && KrMessageTrace != 0) object->reportMessageTrace(handler->getKind(), handler->getName(), true);
   owner->beginHandler();
   KrExecContext context(object, owner->getCompiledScript(), handler);
   context.setParentScriptUse(use);
@@ -54,7 +54,8 @@ inline bool KrObjectOwnCallIsPlain(KrObject *object) {
                                                                    KrParameter *parameters,
                                                                    KrScriptHandler *handler) {
   const bool target_was_live = KrTarget.getObject() != nullptr;
-  const KrExecStatus status = KrObjectRunHandler(object, object, handler, parameters, nullptr);
+  // The plain call has no watcher to tell.
+  const KrExecStatus status = KrObjectRunHandler(object, object, handler, parameters, nullptr, false);
   if (status == kKrExecStatusNormal) return status;
   // A handler that deleted the target handled the message.
   if (status != kKrExecStatusError && target_was_live && KrTarget.getObject() == nullptr) return kKrExecStatusNormal;

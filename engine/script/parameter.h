@@ -64,6 +64,28 @@ class KrParameter {
 
   KrContainer *getContainer() const { return m_container; }
   void setContainer(KrContainer *container) { m_container = container; }
+  // Releases a reference the slot holds; a number stays, as it holds
+  // nothing and the next call sets the slot again. For a call whose
+  // arguments are all values, which never sets a container.
+  void releaseReference() {
+    if (m_value.type <= kKrExecValueTypeNumber && m_value.valueref != nullptr) KrExecValueRelease(m_value);
+  }
+  // What the slot holds, taken out and put back while a recursive run of
+  // the same call uses the slot; taking leaves it clear, and putting back
+  // finds it clear.
+  struct Held {
+    KrExecValue value;
+    KrContainer *container;
+  };
+  void take(Held &r_held) {
+    r_held = {m_value, m_container};
+    m_value = {};
+    m_container = nullptr;
+  }
+  void putBack(const Held &held) {
+    m_value = held.value;
+    m_container = held.container;
+  }
   // Forgets the container and releases the value.
   void clear() {
     m_container = nullptr;

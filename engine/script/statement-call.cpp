@@ -149,6 +149,16 @@ namespace {
 
 void KrParameterListClear(KrParameter *first) { ClearArguments(first); }
 
+namespace {
+
+// The same for a list of values only (a recursive call's n - 1).
+[[gnu::always_inline]] inline void ReleaseValueArguments(KrParameter *first) {
+  for (KrParameter *parameter = first; parameter != nullptr; parameter = parameter->getNext())
+    parameter->releaseReference();
+}
+
+}  // namespace
+
 bool KrExecContext::findPrivateHandler(__KrName *name, bool is_function, KrScriptHandler *&r_handler) {
   const KrScriptHandlerKind kind = is_function ? kKrScriptHandlerKindFunction : kKrScriptHandlerKindMessage;
   KrScriptHandler *handler = nullptr;
@@ -279,12 +289,14 @@ void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t l
   if (EvaluateArguments(context, m_arguments, containers, line, column, is_function))
     context.runCall(m_private_handler, m_arguments, m_name, line, column, (m_flags & kProvider) != 0, is_function,
                     &m_path);
-  ClearArguments(m_arguments);
+  if (containers == nullptr)
+    ReleaseValueArguments(m_arguments);
+  else
+    ClearArguments(m_arguments);
 }
 
-[[gnu::always_inline]] inline void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line,
-                                                                         uint16_t column, bool is_function) {
-  if ((m_flags & kPrivateLookedUp) == 0) lookUpPrivateHandler(context, is_function);
+[[gnu::always_inline]] inline void KrScriptHandlerCall::runInContainers(KrExecContext &context, int16_t line,
+                                                                       uint16_t column, bool is_function) {
   // Arguments that are all values (a recursive call's n - 1) need no
   // containers, and the call sets none up.
   if (m_argument_count == 0) {
@@ -299,6 +311,53 @@ void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t l
     return;
   }
   runWithArguments(context, containers.get(), line, column, is_function);
+}
+
+// A recursive run of the call evaluates into the arguments of the run that
+// is still in its handler: those are held aside until it ends, so that the
+// outer handler's pass, or the next handler along its path, gets the
+// arguments it was called with. The one value of a recursive function's
+// call is held inline; other lists in the frame, or on the heap.
+[[gnu::noinline]] void KrScriptHandlerCall::runAgainWithArguments(KrExecContext &context, int16_t line,
+                                                                 uint16_t column, bool is_function) {
+  constexpr uint32_t kInFrame = 4;
+  KrParameter::Held in_frame[kInFrame];
+  KrParameter::Held *held = in_frame;
+  uint32_t count = 0;
+  for (KrParameter *parameter = m_arguments; parameter != nullptr; parameter = parameter->getNext()) ++count;
+  if (count > kInFrame && !KrMemoryNewArray(count, held)) {
+    KrErrorReset();
+    context.setLineAndColumn(line, column);
+    context.throwError(kKrExecErrorOutOfMemory);
+    return;
+  }
+  count = 0;
+  for (KrParameter *parameter = m_arguments; parameter != nullptr; parameter = parameter->getNext())
+    parameter->take(held[count++]);
+  runInContainers(context, line, column, is_function);
+  count = 0;
+  for (KrParameter *parameter = m_arguments; parameter != nullptr; parameter = parameter->getNext())
+    parameter->putBack(held[count++]);
+  if (held != in_frame) KrMemoryDeleteArray(held);
+}
+
+[[gnu::always_inline]] inline void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line,
+                                                                         uint16_t column, bool is_function) {
+  if ((m_flags & kPrivateLookedUp) == 0) lookUpPrivateHandler(context, is_function);
+  if ((m_flags & kRunning) != 0) {
+    if (m_argument_count != 0 || m_arguments->getNext() != nullptr) {
+      runAgainWithArguments(context, line, column, is_function);
+      return;
+    }
+    KrParameter::Held held;
+    m_arguments->take(held);
+    runWithArguments(context, nullptr, line, column, is_function);
+    m_arguments->putBack(held);
+    return;
+  }
+  m_flags |= kRunning;
+  runInContainers(context, line, column, is_function);
+  m_flags &= uint8_t(~kRunning);
 }
 
 // The command-call statement.

@@ -128,11 +128,15 @@ class KrScriptHandlerCall {
  private:
   static constexpr uint8_t kPrivateLookedUp = 1;
   static constexpr uint8_t kProvider = 2;
+  // A run of the call with arguments is in its handler.
+  static constexpr uint8_t kRunning = 4;
 
   void execWithArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
   void execWithoutArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
   void runWithArguments(KrExecContext &context, KrContainer *containers, int16_t line, uint16_t column,
                         bool is_function);
+  void runInContainers(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
+  void runAgainWithArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
   void lookUpPrivateHandler(KrExecContext &context, bool is_function);
 
   __KrName *m_name;

@@ -183,6 +183,40 @@ TEST_F(MessagePathCacheTest, AnOwnHandlerThatDeletesTheTargetHandledTheCall) {
   EXPECT_EQ(heard(1), "own stack own");
 }
 
+// The button's greet calls itself through one call, then passes: each run
+// passes the arguments it was called with, the inner run's call having
+// ended before the outer run passes: one value, several, and a variable.
+// Twice, so that the calls of the second send take the shortcut.
+TEST_F(MessagePathCacheTest, ARecursiveOwnHandlerPassesItsOwnArguments) {
+  struct Case {
+    const char *script;
+    const char *stack;
+    const char *heard;
+  };
+  const Case kCases[] = {
+      {"on mouseUp\n  greet 2\nend mouseUp\non greet n\n  if n > 0 then greet n - 1\n  pass greet\nend greet\n",
+       "on greet n\n  note \"stack\" & n\nend greet\n", "stack0 stack1 stack2 stack0 stack1 stack2"},
+      {"on mouseUp\n  greet 2, \"y\"\nend mouseUp\n"
+       "on greet n, w\n  if n > 0 then greet n - 1, \"x\"\n  pass greet\nend greet\n",
+       "on greet n, w\n  note \"stack\" & n & w\nend greet\n", "stack0x stack1x stack2y stack0x stack1x stack2y"},
+      {"on mouseUp\n  greet 2, 5, 6, 7, 8\nend mouseUp\n"
+       "on greet n, a, b, c, d\n  if n > 0 then greet n - 1, 1, 2, 3, 4\n  pass greet\nend greet\n",
+       "on greet n, a, b, c, d\n  note \"stack\" & n & \":\" & a & b & c & d\nend greet\n",
+       "stack0:1234 stack1:1234 stack2:5678 stack0:1234 stack1:1234 stack2:5678"},
+      // The variable m travels by reference.
+      {"on mouseUp\n  greet 2, 1\nend mouseUp\n"
+       "on greet n, m\n  if n > 0 then greet m, m - 1\n  pass greet\nend greet\n",
+       "on greet n, m\n  note \"stack\" & n & \":\" & m\nend greet\n",
+       "stack0:-1 stack1:0 stack2:1 stack0:-1 stack1:0 stack2:1"},
+  };
+  for (const Case &test : kCases) {
+    SCOPED_TRACE(test.script);
+    setScript(button, test.script);
+    setScript(stack, test.stack);
+    EXPECT_EQ(heard(2), test.heard);
+  }
+}
+
 // A stack's script calls its own greet, which passes: the rest of the path
 // is the stack's, its externals, which the call through the shortcut finds
 // in place, and then the libraries in use.
