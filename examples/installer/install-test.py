@@ -7,7 +7,10 @@ code, after refusing a second argument. It installs again from a payload
 that zip -r made of the same tree and an empty folder, which holds an entry
 for each folder. It runs it once more
 with its window, clicks the window's "Install" button with window-click and
-checks that it installs and ends by itself. It installs into folders that
+checks that it installs and ends by itself, installs with the keyboard alone
+(Tab or Shift+Tab to the button, Space or Return) through window-keys, and
+checks that closing the window before the install (its close box, Alt+F4)
+ends with exit code 6, says so and installs nothing. It installs into folders that
 hold files already, a read-only one or a file where a folder goes, and
 checks that it fails, says why (on standard error with its window) and
 leaves them as they were. It installs a payload that python3's zipfile made
@@ -21,7 +24,8 @@ kind no project has, bytes after the capsule) and checks that each run ends
 at start-up with the error text on standard error, a nonzero exit code and
 nothing installed.
 
-    install-test.py KR-PACK INSTALLER.exe.so WINE-RUN EXAMPLE-FOLDER WORK-FOLDER WINDOW-CLICK.exe.so
+    install-test.py KR-PACK INSTALLER.exe.so WINE-RUN EXAMPLE-FOLDER WORK-FOLDER WINDOW-CLICK.exe.so \
+        WINDOW-KEYS.exe.so
 
 The wine runner needs WINEPREFIX (and the KR_* variables it reads) in the
 environment, as the wine tests have them.
@@ -146,14 +150,18 @@ WINDOW_TITLE = "Example Installer"
 INSTALL_BUTTON = (80, 75)
 
 
-def run_windowed(wine_run, program, target, clicker):
-    """Runs the installer with its window, clicks its Install button and
-    waits for it to end by itself."""
+def run_windowed(wine_run, program, target, clicker, keys=None, typist=None):
+    """Runs the installer with its window, clicks its Install button (or,
+    given keys, types them into the window with the window-keys program)
+    and waits for it to end by itself."""
     installer = subprocess.Popen([wine_run, program, target], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                  start_new_session=True)
+    if keys is None:
+        driver = [clicker, WINDOW_TITLE] + [str(value) for value in INSTALL_BUTTON]
+    else:
+        driver = [typist, WINDOW_TITLE] + list(keys)
     try:
-        click = subprocess.run([wine_run, clicker, WINDOW_TITLE] + [str(value) for value in INSTALL_BUTTON],
-                               capture_output=True, timeout=120)
+        click = subprocess.run([wine_run] + driver, capture_output=True, timeout=120)
         if click.returncode != 0:
             raise subprocess.TimeoutExpired(clicker, 0, click.stdout, click.stderr)
         stdout, stderr = installer.communicate(timeout=120)
@@ -405,7 +413,37 @@ def check_long_path(wine_run, program, packed, work):
         fail("the failed install of a path too long left %s" % sorted(installed[0] | installed[1]), run)
 
 
-def main(pack, installer, wine_run, example, work, clicker):
+# Keys a person at the keyboard installs with: Tab (or Shift+Tab) to the
+# Install button, then Space on it or Return for the default button.
+INSTALL_KEYS = [("tab", "space"), ("shift+tab", "enter")]
+
+# Ways a person closes the window: its close box and Alt+F4.
+CLOSINGS = [("close-box", ("close",)), ("alt-f4", ("alt+f4",))]
+
+
+def check_keyboard_and_closing(wine_run, program, payload, expected, work, clicker, typist):
+    """Installs through the keyboard alone, and checks that closing the
+    window before the install ends with its own code, says so and installs
+    nothing."""
+    for keys in INSTALL_KEYS:
+        target = os.path.join(work, "keyed", "-".join(keys))
+        os.makedirs(target)
+        check_install(run_windowed(wine_run, program, target, clicker, keys, typist), payload, expected, target,
+                      printed=False)
+    for name, keys in CLOSINGS:
+        target = os.path.join(work, "closed", name)
+        os.makedirs(target)
+        run = run_windowed(wine_run, program, target, clicker, keys, typist)
+        if run.returncode != 6:
+            fail("closing the window with %s before the install did not end with exit code 6" % name, run)
+        if not re.search(rb"^the window was closed before the install: nothing was installed into .*" +
+                         re.escape(name.encode()), run.stderr, re.M):
+            fail("closing the window with %s did not say that nothing was installed" % name, run)
+        if os.listdir(target):
+            fail("closing the window with %s installed %s" % (name, sorted(os.listdir(target))), run)
+
+
+def main(pack, installer, wine_run, example, work, clicker, typist):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     project = os.path.join(example, "project")
@@ -456,6 +494,7 @@ def main(pack, installer, wine_run, example, work, clicker):
     check_install(run_windowed(wine_run, program, windowed_target, clicker), payload, expected, windowed_target,
                   printed=False)
 
+    check_keyboard_and_closing(wine_run, program, payload, expected, work, clicker, typist)
     check_in_the_way(wine_run, program, work, clicker)
     check_python_payload(wine_run, program, packed, work)
     check_hostile_payloads(wine_run, program, packed, work)
@@ -487,6 +526,6 @@ def main(pack, installer, wine_run, example, work, clicker):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 7:
+    if len(sys.argv) != 8:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -12,13 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "stack-window-find-win32.h"
+
 namespace {
-
-constexpr WCHAR kStackWindowClass[] = L"KrWinClassW";
-constexpr DWORD kPollMilliseconds = 50;
-
-// Titles longer than this are no stack's.
-constexpr int kTitleUnits = 256;
 
 bool ParseCoordinate(const char *text, int &r_value) {
   char *end = nullptr;
@@ -37,23 +33,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: window-click TITLE X Y [SECONDS]\n");
     return 2;
   }
-  // The C++ library's wide strings are of another width than WCHAR here.
-  WCHAR title[kTitleUnits];
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, argv[1], -1, title, kTitleUnits) == 0) {
-    std::fprintf(stderr, "window-click: the title is no UTF-8 text of fewer than %d units\n", kTitleUnits);
-    return 2;
-  }
-  HWND window = nullptr;
-  for (DWORD waited = 0; waited < DWORD(seconds) * 1000; waited += kPollMilliseconds) {
-    window = FindWindowW(kStackWindowClass, title);
-    if (window != nullptr && IsWindowVisible(window)) break;
-    window = nullptr;
-    Sleep(kPollMilliseconds);
-  }
-  if (window == nullptr) {
-    std::fprintf(stderr, "window-click: no window \"%s\" showed within %d seconds\n", argv[1], seconds);
-    return 1;
-  }
+  bool bad_title = false;
+  HWND window = KrToolFindStackWindow("window-click", argv[1], seconds, bad_title);
+  if (window == nullptr) return bad_title ? 2 : 1;
   const LPARAM point = MAKELPARAM(x, y);
   if (!PostMessageW(window, WM_MOUSEMOVE, 0, point) || !PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, point) ||
       !PostMessageW(window, WM_LBUTTONUP, 0, point)) {
