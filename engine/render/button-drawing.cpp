@@ -546,12 +546,19 @@ void KrButton::drawFace(KrDrawingContext *context, KrRectangle dirty, bool isola
       }
       static const uint8_t kDots[] = {1, 1};
       SetColor(context, *context->getBlack());
-      context->setLineAttributes(1, kKrLineStyleDashed, 0, 0);
+      // Square joins keep the outline on the rasteriser's box path: drawn
+      // unantialiased as a general polygon, one-pixel gaps along a row are
+      // filled in and the top and bottom rows come out solid.
+      double old_limit;
+      context->getMiterLimit(old_limit);
+      context->setLineAttributes(1, kKrLineStyleDashed, 0, kKrLineJoinMiter);
+      context->setMiterLimit(2.0);
       context->setDashes(0, kDots, 2);
       context->setFunction(kInkReverse);
       context->drawRect(Rect(ring.x, ring.y, int32_t(ring.width) - 1, int32_t(ring.height) - 1), false);
       context->setFunction(kInkSourceCopy);
       context->setLineAttributes(0, kKrLineStyleSolid, 0, 0);
+      context->setMiterLimit(old_limit);
     }
   }
   if (half_layer) {

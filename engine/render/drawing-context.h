@@ -64,6 +64,12 @@ enum : uint16_t {
   kKrLineStyleDashed = 1,
   kKrLineStyleKeep = 2,
 };
+// Line joins.
+enum : uint16_t {
+  kKrLineJoinRound = 0,
+  kKrLineJoinMiter = 1,
+  kKrLineJoinBevel = 2,
+};
 
 // What the drawing contexts ask of the theme layer, installed at start-up
 // by the layer that provides it. Text goes through the engine's fonts.

@@ -2,8 +2,8 @@
 // shadow, marks and default ring at chosen points, in the Windows 95 and
 // Motif looks; the native theme asked for the parts it supports (with the
 // button's state) and skipped for a button with its own colour; the label
-// placed by its alignment with its mnemonic underline; and the shapes a
-// button answers.
+// placed by its alignment with its mnemonic underline; the dotted focus
+// rectangle of the Windows 95 look; and the shapes a button answers.
 #include "engine/render/button-drawing.h"
 
 #include <gtest/gtest.h>
@@ -454,6 +454,31 @@ constexpr KrGTextPlatform kFakeText = {
     nullptr,
     nullptr};
 
+// The stand-in text engine and font in place for the button's label.
+class FakeFontScope {
+ public:
+  explicit FakeFontScope(KrButton *button) : m_button(button) {
+    KrThePlatformFontTableHooks = {[]() -> void * { return &FakePlatformFont(); }, [](void *) {},
+                                   [](void *, __KrName *, uint16_t &, KrTextStyle, bool) { return &FakePlatformFont(); }};
+    KrGTextSetPlatform(&kFakeText);
+    KrTheDispatcher = &m_dispatch;
+    button->computeFont(false);
+    KrTheDispatcher = nullptr;
+  }
+  ~FakeFontScope() {
+    m_button->releaseFont();
+    // The table goes with the stand-in's hooks, before they are put back.
+    m_dispatch.flushPlatformFonts();
+    KrGTextSetPlatform(nullptr);
+    KrThePlatformFontTableHooks = m_saved;
+  }
+
+ private:
+  KrButton *m_button;
+  const KrPlatformFontTableHooks m_saved = KrThePlatformFontTableHooks;
+  KrDispatch m_dispatch;
+};
+
 // A screen whose Alt key is down.
 class AltScreen : public KrScreen {
  public:
@@ -461,14 +486,7 @@ class AltScreen : public KrScreen {
 };
 
 TEST_F(ButtonDrawingTest, LabelLinesFollowTheAlignmentAndTheMnemonicIsUnderlinedWithAlt) {
-  const KrPlatformFontTableHooks saved = KrThePlatformFontTableHooks;
-  KrThePlatformFontTableHooks = {[]() -> void * { return &FakePlatformFont(); }, [](void *) {},
-                                 [](void *, __KrName *, uint16_t &, KrTextStyle, bool) { return &FakePlatformFont(); }};
-  KrGTextSetPlatform(&kFakeText);
-  KrDispatch dispatch;
-  KrTheDispatcher = &dispatch;
-  button->computeFont(false);
-  KrTheDispatcher = nullptr;
+  FakeFontScope fonts(button);
   ASSERT_NE(button->getFont(), nullptr);
   __KrString *label;
   ASSERT_TRUE(KrStringCreateWithCString("Hi", label));
@@ -540,11 +558,44 @@ TEST_F(ButtonDrawingTest, LabelLinesFollowTheAlignmentAndTheMnemonicIsUnderlined
     EXPECT_EQ(pixel(context, 19, 12), kBackPixel) << "nothing under the first line";
   }
   KrTheScreen = &screen;
-  button->releaseFont();
-  // The table goes with the stand-in's hooks, before they are put back.
-  dispatch.flushPlatformFonts();
-  KrGTextSetPlatform(nullptr);
-  KrThePlatformFontTableHooks = saved;
+  button->setLabelForTest(nullptr);
+}
+
+TEST_F(ButtonDrawingTest, TheWindows95FocusRectangleIsDottedOnEverySide) {
+  FakeFontScope fonts(button);
+  ASSERT_NE(button->getFont(), nullptr);
+  __KrString *label;
+  ASSERT_TRUE(KrStringCreateWithCString("Go", label));
+  ASSERT_TRUE(button->setLabelForTest(label));
+  button->setFlag(false, kKrButtonFlagAutoArm);
+  button->setExtraFlag(true, kKrButtonStateFocused);
+  KrGraphicsContext context(48, 28, true);
+  drawInto(context);
+  // The face inset by 3, (7, 7) to (41, 21), drawn one less wide and high by
+  // a line one pixel wide on its edges: columns 6 to 39, rows 6 to 19.
+  struct Side {
+    const char *name;
+    int16_t x, y, dx, dy, count;
+  };
+  const Side kSides[] = {
+      {"top", 6, 6, 1, 0, 34},
+      {"bottom", 6, 19, 1, 0, 34},
+      {"left", 6, 6, 0, 1, 14},
+      {"right", 39, 6, 0, 1, 14},
+  };
+  for (const Side &side : kSides) {
+    SCOPED_TRACE(side.name);
+    std::string dots;
+    for (int16_t step = 0; step < side.count; ++step) {
+      const uint32_t at = pixel(context, side.x + step * side.dx, side.y + step * side.dy);
+      dots += at == kKrTestBlackPixel ? '#' : at == kBackPixel ? '.' : '?';
+    }
+    // Between the corners every other pixel is black, the rest the face.
+    const std::string inner = dots.substr(1, dots.size() - 2);
+    std::string alternating;
+    for (size_t index = 0; index < inner.size(); ++index) alternating += (index % 2 == 0) == (inner[0] == '#') ? '#' : '.';
+    EXPECT_EQ(inner, alternating) << dots;
+  }
   button->setLabelForTest(nullptr);
 }
 
