@@ -58,8 +58,13 @@ class KrParameter {
   // evaluates; the stored value is empty after a failure.
   // Inline: every call with arguments evaluates each of them here.
   bool evalArgumentWithRetry(KrExecContext &context, uint16_t line, uint16_t column, uint16_t code) {
+    return evalWithRetry(context, m_argument, line, column, code);
+  }
+  // The same with another record's argument (a call's own slot on its
+  // stack, evaluating the argument of the call's list).
+  bool evalWithRetry(KrExecContext &context, KrExpression *argument, uint16_t line, uint16_t column, uint16_t code) {
     KrExecValueRelease(m_value);
-    return context.evalTypedWithRetry(m_argument, line, column, code, m_value);
+    return context.evalTypedWithRetry(argument, line, column, code, m_value);
   }
 
   KrContainer *getContainer() const { return m_container; }

@@ -86,12 +86,32 @@ void KrScriptHandlerCall::setArguments(KrParameter *first) {
   KrParameterListDelete(m_arguments);
   m_arguments = first;
   m_argument_count = uint16_t(KrParameterCountReferences(first));
+  m_flags &= uint8_t(~kOneValue);
+  if (first != nullptr && first->getNext() == nullptr && m_argument_count == 0) m_flags |= kOneValue;
   // A provider's name never names a private handler.
   if (KrTheHandlerProviders.claim(m_name))
     m_flags |= kPrivateLookedUp | kProvider;
 }
 
 namespace {
+
+// One argument that is a value, evaluated into r_slot.
+[[gnu::always_inline]] inline bool EvaluateValue(KrExecContext &context, KrExpression *argument,
+                                                 KrParameter &r_slot, int16_t line, uint16_t column, uint16_t code) {
+  if (argument == nullptr) {
+    r_slot.setValue(kKrEmptyString);
+    return true;
+  }
+  context.setLineAndColumn(line, column);
+  // Arithmetic on numbers at hand (a recursive call's n - 1) goes in as
+  // its number, without an evaluation.
+  double number;
+  if (KrArithmeticComputeAtHand(argument, context, number)) {
+    r_slot.setNumber(number);
+    return true;
+  }
+  return r_slot.evalWithRetry(context, argument, uint16_t(line), column, code);
+}
 
 // Inline in every call with arguments, and behind KrParameterListEvaluate.
 [[gnu::always_inline]] inline bool EvaluateArguments(KrExecContext &context, KrParameter *first,
@@ -114,19 +134,7 @@ namespace {
       parameter->setContainer(&container);
       continue;
     }
-    if (argument == nullptr) {
-      parameter->setValue(kKrEmptyString);
-      continue;
-    }
-    context.setLineAndColumn(line, column);
-    // Arithmetic on numbers at hand (a recursive call's n - 1) goes in as
-    // its number, without an evaluation.
-    double number;
-    if (KrArithmeticComputeAtHand(argument, context, number)) {
-      parameter->setNumber(number);
-      continue;
-    }
-    if (!parameter->evalArgumentWithRetry(context, uint16_t(line), column, code)) return false;
+    if (!EvaluateValue(context, argument, *parameter, line, column, code)) return false;
   }
   return true;
 }
@@ -316,8 +324,8 @@ void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t l
 // A recursive run of the call evaluates into the arguments of the run that
 // is still in its handler: those are held aside until it ends, so that the
 // outer handler's pass, or the next handler along its path, gets the
-// arguments it was called with. The one value of a recursive function's
-// call is held inline; other lists in the frame, or on the heap.
+// arguments it was called with. A few are held in the frame, more on the
+// heap.
 [[gnu::noinline]] void KrScriptHandlerCall::runAgainWithArguments(KrExecContext &context, int16_t line,
                                                                  uint16_t column, bool is_function) {
   constexpr uint32_t kInFrame = 4;
@@ -341,18 +349,30 @@ void KrScriptHandlerCall::execWithoutArguments(KrExecContext &context, int16_t l
   if (held != in_frame) KrMemoryDeleteArray(held);
 }
 
+// A call of one value (a recursive function's n - 1) evaluates it into a
+// slot of its own frame, so that every run, nested in another run of the
+// same call or not, has its own argument. The slot holds no argument
+// expression, and its value is released here: it needs no destructor.
+[[gnu::always_inline]] inline void KrScriptHandlerCall::runWithOneValue(KrExecContext &context, int16_t line,
+                                                                       uint16_t column, bool is_function) {
+  alignas(KrParameter) unsigned char storage[sizeof(KrParameter)];
+  KrParameter *slot = ::new (storage) KrParameter;
+  const uint16_t code = is_function ? kKrExecErrorFunctionArgument : kKrExecErrorCommandArgument;
+  if (EvaluateValue(context, m_arguments->getArgument(), *slot, line, column, code))
+    context.runCall(m_private_handler, slot, m_name, line, column, (m_flags & kProvider) != 0, is_function,
+                    &m_path);
+  slot->releaseReference();
+}
+
 [[gnu::always_inline]] inline void KrScriptHandlerCall::execWithArguments(KrExecContext &context, int16_t line,
                                                                          uint16_t column, bool is_function) {
   if ((m_flags & kPrivateLookedUp) == 0) lookUpPrivateHandler(context, is_function);
+  if ((m_flags & kOneValue) != 0) {
+    runWithOneValue(context, line, column, is_function);
+    return;
+  }
   if ((m_flags & kRunning) != 0) {
-    if (m_argument_count != 0 || m_arguments->getNext() != nullptr) {
-      runAgainWithArguments(context, line, column, is_function);
-      return;
-    }
-    KrParameter::Held held;
-    m_arguments->take(held);
-    runWithArguments(context, nullptr, line, column, is_function);
-    m_arguments->putBack(held);
+    runAgainWithArguments(context, line, column, is_function);
     return;
   }
   m_flags |= kRunning;

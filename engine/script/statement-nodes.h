@@ -128,8 +128,11 @@ class KrScriptHandlerCall {
  private:
   static constexpr uint8_t kPrivateLookedUp = 1;
   static constexpr uint8_t kProvider = 2;
-  // A run of the call with arguments is in its handler.
+  // A run of the call with a list of arguments is in its handler.
   static constexpr uint8_t kRunning = 4;
+  // The arguments are one value, which every run evaluates into its own
+  // slot.
+  static constexpr uint8_t kOneValue = 8;
 
   void execWithArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
   void execWithoutArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
@@ -137,6 +140,7 @@ class KrScriptHandlerCall {
                         bool is_function);
   void runInContainers(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
   void runAgainWithArguments(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
+  void runWithOneValue(KrExecContext &context, int16_t line, uint16_t column, bool is_function);
   void lookUpPrivateHandler(KrExecContext &context, bool is_function);
 
   __KrName *m_name;

@@ -2,6 +2,7 @@
 // with the node library's commands and functions: the first send walks the
 // path, the second runs the handler at once, and both see the same
 // arguments, parameters, results and errors.
+#include <initializer_list>
 #include <string>
 
 #include "engine/nodes/nodes.h"
@@ -57,17 +58,25 @@ class HandlerCallsPathTest : public KrScriptedTreeTest {
     return at == std::string::npos ? text : text.substr(at);
   }
 
-  KrStatementFactory factory;
-};
-
-TEST_F(HandlerCallsPathTest, ArgumentsParametersAndResultsAreTheWalksOwn) {
-  struct Case {
+  // Bodies with the handlers they call, and what two sends of each noted.
+  struct Noted {
     const char *what;
     const char *body;
     const char *handlers;
     const char *noted;
   };
-  const Case kCases[] = {
+  void expectNoted(std::initializer_list<Noted> cases) {
+    for (const Noted &c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(heard(c.body, c.handlers), c.noted);
+    }
+  }
+
+  KrStatementFactory factory;
+};
+
+TEST_F(HandlerCallsPathTest, ArgumentsParametersAndResultsAreTheWalksOwn) {
+  expectNoted({
       {"recursion", "  note fib(15)",
        "function fib n\n  if n < 2 then return n\n  return fib(n - 1) + fib(n - 2)\nend fib\n", "610 610"},
       {"more arguments than parameters", "  note f(1, 2 + 1, \"x\")",
@@ -81,11 +90,33 @@ TEST_F(HandlerCallsPathTest, ArgumentsParametersAndResultsAreTheWalksOwn) {
        "function inc @v\n  add 1 to v\n  return v\nend inc\n", "2,2 2,2"},
       {"a command's result", "  twice 4\n  note the result & \",\" & it",
        "on twice n\n  return n * 2\nend twice\n", "8, 8,"},
-  };
-  for (const Case &c : kCases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(heard(c.body, c.handlers), c.noted);
-  }
+  });
+}
+
+// The outer run of a handler reads its parameters after a recursive run
+// through the same call has ended, and finds its own: by number, all at
+// once, their count, more arguments than the handler names, one value, and
+// a parameter by reference whose variable the inner run names anew.
+TEST_F(HandlerCallsPathTest, AnOuterRunReadsItsOwnParametersAfterARecursiveCall) {
+  expectNoted({
+      {"param and paramCount", "  greet 2, \"a\", \"b\"",
+       "on greet n\n  if n > 0 then greet n - 1, \"x\"\n"
+       "  note n & param(2) & param(3) & paramCount()\nend greet\n",
+       "0x2 1x2 2ab3 0x2 1x2 2ab3"},
+      {"the params", "  greet 1, \"a\", \"b\"",
+       "on greet n\n  if n > 0 then greet n - 1, \"x\"\n  note the params\nend greet\n",
+       "greet \"0\",\"x\" greet \"1\",\"a\",\"b\" greet \"0\",\"x\" greet \"1\",\"a\",\"b\""},
+      {"one value", "  greet 3",
+       "on greet n\n  if n > 0 then greet n - 1\n  note param(1) & \":\" & paramCount()\nend greet\n",
+       "0:1 1:1 2:1 3:1 0:1 1:1 2:1 3:1"},
+      {"a function's one value", "  note f(3)",
+       "function f n\n  if n > 0 then get f(n - 1)\n  return it & param(1) & the params\nend f\n",
+       "0f(\"0\")1f(\"1\")2f(\"2\")3f(\"3\") 0f(\"0\")1f(\"1\")2f(\"2\")3f(\"3\")"},
+      {"by reference", "  put 10 into t\n  greet 1, t\n  note \"t\" & t",
+       "on greet n, @v\n  put 20 into u\n  if n > 0 then greet n - 1, u\n"
+       "  add 1 to v\n  note n & \":\" & v & \":\" & param(2) & \":\" & u\nend greet\n",
+       "0:21:21:20 1:11:11:21 t11 0:21:21:20 1:11:11:21 t11"},
+  });
 }
 
 // What scripts read in the result, after g has left "stale" in it: inside a

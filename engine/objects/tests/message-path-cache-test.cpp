@@ -185,7 +185,8 @@ TEST_F(MessagePathCacheTest, AnOwnHandlerThatDeletesTheTargetHandledTheCall) {
 
 // The button's greet calls itself through one call, then passes: each run
 // passes the arguments it was called with, the inner run's call having
-// ended before the outer run passes: one value, several, and a variable.
+// ended before the outer run passes: one value, several, one text, and a
+// variable.
 // Twice, so that the calls of the second send take the shortcut.
 TEST_F(MessagePathCacheTest, ARecursiveOwnHandlerPassesItsOwnArguments) {
   struct Case {
@@ -203,6 +204,10 @@ TEST_F(MessagePathCacheTest, ARecursiveOwnHandlerPassesItsOwnArguments) {
        "on greet n, a, b, c, d\n  if n > 0 then greet n - 1, 1, 2, 3, 4\n  pass greet\nend greet\n",
        "on greet n, a, b, c, d\n  note \"stack\" & n & \":\" & a & b & c & d\nend greet\n",
        "stack0:1234 stack1:1234 stack2:5678 stack0:1234 stack1:1234 stack2:5678"},
+      // One text, which each run holds a reference to.
+      {"on mouseUp\n  greet \"a\"\nend mouseUp\n"
+       "on greet w\n  if w is not \"aaa\" then greet w & \"a\"\n  pass greet\nend greet\n",
+       "on greet w\n  note \"stack\" & w\nend greet\n", "stackaaa stackaa stacka stackaaa stackaa stacka"},
       // The variable m travels by reference.
       {"on mouseUp\n  greet 2, 1\nend mouseUp\n"
        "on greet n, m\n  if n > 0 then greet m, m - 1\n  pass greet\nend greet\n",
