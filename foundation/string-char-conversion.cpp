@@ -188,21 +188,42 @@ char16_t KrNativeCharToUnicode(char native) {
   return (byte & 0xE0) == 0x80 ? kNativeHighUnits[byte - 0x80] : static_cast<char16_t>(byte);
 }
 
+namespace {
+
+// Sixteen bytes of ASCII, most native text, widen without a lookup by
+// interleaving them with zero bytes; false, with nothing stored, for bytes
+// that are not all ASCII.
+bool WidenAscii16(const char *chars, char16_t *r_units) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars));
+  if (_mm_movemask_epi8(bytes) != 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(r_units), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(r_units + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+  return true;
+}
+
+bool WidenAscii8(const char *chars, char16_t *r_units) {
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(chars));
+  if (_mm_movemask_epi8(bytes) != 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(r_units), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+  return true;
+}
+
+}  // namespace
+
 void KrNativeCharsToUnicode(const char *chars, uint32_t count, char16_t *r_units) {
+  // Text layout widens every chunk it measures, and a unit at a time cost
+  // several instructions a character, with a misprediction where the loop
+  // over the last few ended. The last bytes of ASCII are widened in one
+  // chunk that ends at the text's end and overlaps those already widened,
+  // which it widens again to the same units.
   uint32_t i = 0;
-  // Sixteen bytes of ASCII, most native text, widen without a lookup by
-  // interleaving them with zero bytes: text layout widens every chunk it
-  // measures, and a unit at a time cost several instructions a character.
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
-    if (_mm_movemask_epi8(bytes) == 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(r_units + i), _mm_unpacklo_epi8(bytes, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(r_units + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    } else {
+  for (; i + 16 <= count; i += 16)
+    if (!WidenAscii16(chars + i, r_units + i))
       for (uint32_t k = 0; k < 16; ++k) r_units[i + k] = KrNativeCharToUnicode(chars[i + k]);
-    }
-  }
+  if (i == count) return;
+  if (count >= 16 ? WidenAscii16(chars + count - 16, r_units + count - 16)
+                  : count >= 8 && WidenAscii8(chars, r_units) && WidenAscii8(chars + count - 8, r_units + count - 8))
+    return;
   for (; i < count; ++i) r_units[i] = KrNativeCharToUnicode(chars[i]);
 }
 

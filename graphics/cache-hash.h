@@ -39,15 +39,22 @@ inline uint64_t KrGCacheHashBytes(uint64_t seed, const uint8_t *bytes, uint32_t 
   for (; left > 16; bytes += 16, left -= 16) seed = Mix(Load(bytes) ^ kMixers[1], Load(bytes + 8) ^ seed);
   // The last bytes are read in overlapping loads, never copied to the stack
   // and read back, where the wide load would wait for the narrow stores.
-  uint64_t first = 0, second = 0;
-  if (left > 8) {
-    first = Load(bytes);
-    second = Load(bytes + left - 8);
-  } else if (left >= 4) {
-    first = uint64_t(Load32(bytes)) << 32 | Load32(bytes + left - 4);
-  } else if (left > 0) {
-    first = uint64_t(bytes[0]) << 16 | uint64_t(bytes[left / 2]) << 8 | bytes[left - 1];
-  }
+  // From 4 to 16 bytes, four 4-byte words placed by the length; below 4, the
+  // first, middle and last bytes. Both are read, from a block of zeros in
+  // place of a text too short for them, and one is kept by a mask: a
+  // word's length changes from key to key, and branches between the lengths
+  // mispredicted at about every key.
+  static const uint8_t kZeros[16] = {};
+  const uint64_t wide = 0 - uint64_t(left >= 4), some = 0 - uint64_t(left > 0);
+  const uint8_t *words = reinterpret_cast<const uint8_t *>((reinterpret_cast<uintptr_t>(bytes) & wide) |
+                                                           (reinterpret_cast<uintptr_t>(kZeros) & ~wide));
+  const uint32_t span = (left & uint32_t(wide)) | (4 & ~uint32_t(wide)), step = (span >> 3) << 2;
+  const uint8_t *ends = reinterpret_cast<const uint8_t *>((reinterpret_cast<uintptr_t>(bytes) & some) |
+                                                          (reinterpret_cast<uintptr_t>(kZeros) & ~some));
+  const uint32_t last = (left - 1) & uint32_t(some);
+  const uint64_t few = uint64_t(ends[0]) << 16 | uint64_t(ends[(last + 1) / 2]) << 8 | ends[last];
+  const uint64_t first = ((uint64_t(Load32(words)) << 32 | Load32(words + span - 4)) & wide) | (few & ~wide);
+  const uint64_t second = (uint64_t(Load32(words + step)) << 32 | Load32(words + span - 4 - step)) & wide;
   return Mix(first ^ kMixers[2], second ^ seed);
 }
 

@@ -61,6 +61,25 @@ TEST(NativeCodePage, RunsWidenAsIcuSays) {
   }
 }
 
+TEST(NativeCodePage, TextsOfEveryLengthWidenWithANonAsciiByteAnywhere) {
+  // Every length round the chunks of eight and sixteen, all ASCII or with
+  // one byte of the code page's high half at each place, widened byte by
+  // byte as the single conversion (checked against ICU above) says, and
+  // nothing written past the text.
+  for (uint32_t count = 0; count <= 40; ++count) {
+    for (uint32_t high = 0; high <= count; ++high) {
+      std::string text;
+      for (uint32_t i = 0; i < count; ++i) text += char('a' + i % 26);
+      if (high < count) text[high] = char(0x80 + high % 32);
+      Units expected, units(count + 8, u'#');
+      for (char native : text) expected.push_back(KrNativeCharToUnicode(native));
+      expected.resize(count + 8, u'#');
+      KrNativeCharsToUnicode(text.data(), count, units.data());
+      EXPECT_EQ(units, expected) << count << " bytes, the high byte at " << high;
+    }
+  }
+}
+
 TEST(NativeCodePage, EveryUnitNarrowsAsIcuSays) {
   IcuConverter icu;
   for (uint32_t code = 0; code < 0x10000; ++code) {

@@ -99,6 +99,29 @@ TEST(GraphicsCacheTest, KeysOfEveryShortLengthAndSplitAreStoredByteForByte) {
   }
 }
 
+TEST(GraphicsCacheTest, EveryByteOfAKeyOfAnyLengthChangesItsHash) {
+  // A byte the hash leaves out would send every key differing only there to
+  // one slot; lengths round each of the hash's steps, from a seed or none.
+  uint8_t bytes[48];
+  for (uint32_t i = 0; i < sizeof bytes; ++i) bytes[i] = uint8_t(i * 37 + 11);
+  for (const uint64_t seed : {uint64_t(0), uint64_t(0x0123456789ABCDEFu)}) {
+    std::vector<uint32_t> empty_and_short;
+    for (uint32_t length = 0; length <= sizeof bytes; ++length) {
+      const uint32_t hash = KrGCacheHashFinish(KrGCacheHashBytes(seed, bytes, length));
+      empty_and_short.push_back(hash);
+      for (uint32_t at = 0; at < length; ++at) {
+        uint8_t other[sizeof bytes];
+        std::memcpy(other, bytes, length);
+        other[at] ^= 0x40;
+        EXPECT_NE(KrGCacheHashFinish(KrGCacheHashBytes(seed, other, length)), hash) << length << " bytes, at " << at;
+      }
+    }
+    std::sort(empty_and_short.begin(), empty_and_short.end());
+    EXPECT_EQ(std::adjacent_find(empty_and_short.begin(), empty_and_short.end()), empty_and_short.end())
+        << "keys that are prefixes of one another share a hash";
+  }
+}
+
 TEST(GraphicsCacheTest, KeysOfOneHashDifferingInAnyByteAreToldApart) {
   // One run of keys from a home slot in the table's middle, at its start,
   // and at its end, where the run wraps round.
