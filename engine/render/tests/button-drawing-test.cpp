@@ -585,16 +585,10 @@ TEST_F(ButtonDrawingTest, TheWindows95FocusRectangleIsDottedOnEverySide) {
   };
   for (const Side &side : kSides) {
     SCOPED_TRACE(side.name);
-    std::string dots;
-    for (int16_t step = 0; step < side.count; ++step) {
-      const uint32_t at = pixel(context, side.x + step * side.dx, side.y + step * side.dy);
-      dots += at == kKrTestBlackPixel ? '#' : at == kBackPixel ? '.' : '?';
-    }
     // Between the corners every other pixel is black, the rest the face.
-    const std::string inner = dots.substr(1, dots.size() - 2);
-    std::string alternating;
-    for (size_t index = 0; index < inner.size(); ++index) alternating += (index % 2 == 0) == (inner[0] == '#') ? '#' : '.';
-    EXPECT_EQ(inner, alternating) << dots;
+    const std::string dots =
+        dotsAlong(context, side.x, side.y, side.dx, side.dy, side.count, kKrTestBlackPixel, kBackPixel);
+    EXPECT_TRUE(alternatesInside(dots)) << dots;
   }
   button->setLabelForTest(nullptr);
 }

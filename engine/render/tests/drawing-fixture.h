@@ -70,6 +70,28 @@ class KrDrawingTest : public KrObjectTest {
     context.fillRect(area, false);
     control.draw(&context, area, false, false);
   }
+  // The pixels of a line COUNT long from (X, Y) in steps of (DX, DY): '#'
+  // for DOT, '.' for GAP, '?' for anything else.
+  static std::string dotsAlong(KrGraphicsContext &context, int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t count,
+                               uint32_t dot, uint32_t gap) {
+    std::string dots;
+    for (int32_t step = 0; step < count; ++step) {
+      const uint32_t at = pixel(context, x + step * dx, y + step * dy);
+      dots += at == dot ? '#' : at == gap ? '.' : '?';
+    }
+    return dots;
+  }
+  // Whether DOTS alternate between dot and gap, leaving out both ends (a
+  // corner, or where a dash pattern may start on either).
+  static bool alternatesInside(const std::string &dots) {
+    if (dots.size() < 4) return false;
+    const std::string inner = dots.substr(1, dots.size() - 2);
+    for (size_t index = 0; index < inner.size(); ++index) {
+      const char want = (index % 2 == 0) == (inner[0] == '#') ? '#' : '.';
+      if (inner[index] != want) return false;
+    }
+    return true;
+  }
   static void expectProbes(KrGraphicsContext &context, const std::vector<KrTestProbe> &probes) {
     for (const KrTestProbe &probe : probes)
       EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.what << " at " << probe.x << ", " << probe.y;

@@ -374,6 +374,60 @@ TEST_F(FieldDrawingTest, AListShowsABoxRoundItsFocusLine) {
   }
 }
 
+// The Windows 95 box round a list's focus line is dotted on all four
+// sides, each dot inverting what it covers.
+TEST_F(FieldDrawingTest, TheWindows95ListFocusBoxIsDottedOnEverySide) {
+  open({0, 0, 100, 60}, {"one", "two"}, false, false, uint32_t(kKrFieldFlagListBehavior) | kKrObjectFlagOpaque);
+  KrTestSetColor(field, kKrColorBack, kBack);
+  // An empty replacement at the second line's start puts the focus there.
+  KrAutoValue<__KrString> nothing(KrTestString(""));
+  ASSERT_TRUE(field->replaceRange(0, 4, 4, nothing.get(), true, kKrParagraphDeletePlain));
+  KrCursorRects[0] = {4, 20, 92, 14};
+  KrCursorField.setObject(field);
+  KrCursorShown = true;
+  KrGraphicsContext context(100, 60, true);
+  field->draw(&context, {0, 0, 100, 60}, false, false);
+  // The box's edges on columns 4 and 95, rows 20 and 33; a dot is what the
+  // inverting ink leaves of the background.
+  const uint32_t inverted = 0;
+  struct Side {
+    const char *name;
+    int16_t x, y, dx, dy, count;
+  };
+  const Side kSides[] = {
+      {"top", 4, 20, 1, 0, 92},
+      {"bottom", 4, 33, 1, 0, 92},
+      {"left", 4, 20, 0, 1, 14},
+      {"right", 95, 20, 0, 1, 14},
+  };
+  for (const Side &side : kSides) {
+    SCOPED_TRACE(side.name);
+    const std::string dots =
+        dotsAlong(context, side.x, side.y, side.dx, side.dy, side.count, inverted, kBackPixel);
+    EXPECT_TRUE(alternatesInside(dots)) << dots;
+  }
+}
+
+// The ruled lines of a field with a fixed line height, one under each
+// line's baseline, are dotted along their whole length.
+TEST_F(FieldDrawingTest, TheRuledLinesAreDotted) {
+  open({0, 0, 100, 60}, {"", "", ""}, false, false, uint32_t(kKrFieldFlagShowLines) | kKrObjectFlagOpaque);
+  KrTestSetColor(field, kKrColorBack, kBack);
+  KrGraphicsContext context(100, 60, true);
+  field->draw(&context, {0, 0, 100, 60}, false, false);
+  // Inside the field's two-pixel border.
+  int ruled = 0;
+  for (int16_t y = 2; y < 58; ++y) {
+    const std::string row = dotsAlong(context, 2, y, 1, 0, 96, kKrTestBlackPixel, kBackPixel);
+    const size_t first = row.find('#');
+    if (first == std::string::npos) continue;
+    ++ruled;
+    const std::string dots = row.substr(first, row.rfind('#') - first + 1);
+    EXPECT_TRUE(alternatesInside(dots)) << "row " << y << ": " << row;
+  }
+  EXPECT_GE(ruled, 3) << "a line under each of the three lines";
+}
+
 // Under the text of a vGrid field columns in the border colour stand at
 // the text left less 1 plus each stop, the last interval repeating to the
 // text rectangle's right edge; a repeated last stop ends them.
