@@ -1,8 +1,9 @@
 // Fields laid out, scrolled and drawn in the test font (every unit 2 wide,
 // ascent 3, descent 1; a fixed line as high as the field's text height): scrolling stops at the text's
 // far edge with its slack, the scrollbars follow, a new width lays the text
-// out again while a move does not, and the frame, background, text and
-// scrollbar land on their pixels.
+// out again while a move does not, the frame, background, text and
+// scrollbar land on their pixels, and the ruled lines and the list focus
+// box are dotted.
 #include <gtest/gtest.h>
 
 #include <algorithm>

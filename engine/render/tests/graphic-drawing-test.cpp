@@ -2,7 +2,7 @@
 // of every style, a pie's radii, arrowheads, markers at every point (which
 // stay relative), a dot for a piece of one point only where a cap shows one,
 // the fill rules, gradients in place of the colours, the label lines, the
-// border, and the handles of the editors.
+// dotted focus box, the border, and the handles of the editors.
 #include "engine/render/graphic-drawing.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +333,39 @@ TEST_F(GraphicDrawingTest, TheLabelShowsItsLinesOrTheNameAroundTheCentre) {
     KrGraphicsContext context(48, 48, true);
     drawInto(context, graphic);
     EXPECT_EQ(KrTestFontStandIn::drawn(), c.drawn);
+  }
+}
+
+// A focused graphic's box round its label, the rectangle inset by 3 for a
+// label of more lines, is dotted on all four sides.
+TEST_F(GraphicDrawingTest, TheFocusBoxIsDottedOnEverySide) {
+  auto fonts = std::make_unique<KrTestFontStandIn>();
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStyleRectangle);
+  graphic.setFlag(true, kKrGraphicFlagShowName);
+  graphic.setExtraFlag(true, kKrControlStateFocused);
+  setProperty(graphic, kKrPropertyLinesize, "0");
+  KrAutoValue<__KrString> text(KrTestString("Up\nDown"));
+  graphic.setLabel(text.get());
+  ASSERT_TRUE(graphic.computeFont(false));
+  KrGraphicsContext context(48, 48, true);
+  drawInto(context, graphic);
+  // (7, 7, 34, 34): edges on columns 7 and 40, rows 7 and 40, over the
+  // unfilled graphic's background.
+  struct Side {
+    const char *name;
+    int16_t x, y, dx, dy;
+  };
+  const Side kSides[] = {
+      {"top", 7, 7, 1, 0},
+      {"bottom", 7, 40, 1, 0},
+      {"left", 7, 7, 0, 1},
+      {"right", 40, 7, 0, 1},
+  };
+  for (const Side &side : kSides) {
+    SCOPED_TRACE(side.name);
+    const std::string dots = dotsAlong(context, side.x, side.y, side.dx, side.dy, 34, kForePixel, kKrTestUnder);
+    EXPECT_TRUE(alternatesInside(dots)) << dots;
   }
 }
 
