@@ -92,6 +92,26 @@ class KrDrawingTest : public KrObjectTest {
     }
     return true;
   }
+  // Each side of the box with its edges on columns LEFT and RIGHT and rows
+  // TOP and BOTTOM dotted between its corners, DOT and GAP alternating.
+  static void expectDottedBox(KrGraphicsContext &context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                              uint32_t dot, uint32_t gap) {
+    struct Side {
+      const char *name;
+      int32_t x, y, dx, dy, count;
+    };
+    const int32_t width = right - left + 1, height = bottom - top + 1;
+    const Side kSides[] = {
+        {"top", left, top, 1, 0, width},
+        {"bottom", left, bottom, 1, 0, width},
+        {"left", left, top, 0, 1, height},
+        {"right", right, top, 0, 1, height},
+    };
+    for (const Side &side : kSides) {
+      const std::string dots = dotsAlong(context, side.x, side.y, side.dx, side.dy, side.count, dot, gap);
+      EXPECT_TRUE(alternatesInside(dots)) << side.name << ": " << dots;
+    }
+  }
   static void expectProbes(KrGraphicsContext &context, const std::vector<KrTestProbe> &probes) {
     for (const KrTestProbe &probe : probes)
       EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.what << " at " << probe.x << ", " << probe.y;

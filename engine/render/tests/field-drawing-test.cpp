@@ -371,41 +371,10 @@ TEST_F(FieldDrawingTest, AListShowsABoxRoundItsFocusLine) {
     EXPECT_EQ(pixel(context, 95, 21) != kBackPixel, boxed) << "right edge";
     EXPECT_EQ(pixel(context, 50, 33) != kBackPixel, boxed) << "bottom edge";
     EXPECT_EQ(pixel(context, 50, 27), kBackPixel) << "inside the box";
+    // Dotted on every side: what the inverting ink leaves of the
+    // background, every other pixel.
+    if (c.left_edge[0] == 'x') expectDottedBox(context, 4, 20, 95, 33, 0, kBackPixel);
     discard();
-  }
-}
-
-// The Windows 95 box round a list's focus line is dotted on all four
-// sides, each dot inverting what it covers.
-TEST_F(FieldDrawingTest, TheWindows95ListFocusBoxIsDottedOnEverySide) {
-  open({0, 0, 100, 60}, {"one", "two"}, false, false, uint32_t(kKrFieldFlagListBehavior) | kKrObjectFlagOpaque);
-  KrTestSetColor(field, kKrColorBack, kBack);
-  // An empty replacement at the second line's start puts the focus there.
-  KrAutoValue<__KrString> nothing(KrTestString(""));
-  ASSERT_TRUE(field->replaceRange(0, 4, 4, nothing.get(), true, kKrParagraphDeletePlain));
-  KrCursorRects[0] = {4, 20, 92, 14};
-  KrCursorField.setObject(field);
-  KrCursorShown = true;
-  KrGraphicsContext context(100, 60, true);
-  field->draw(&context, {0, 0, 100, 60}, false, false);
-  // The box's edges on columns 4 and 95, rows 20 and 33; a dot is what the
-  // inverting ink leaves of the background.
-  const uint32_t inverted = 0;
-  struct Side {
-    const char *name;
-    int16_t x, y, dx, dy, count;
-  };
-  const Side kSides[] = {
-      {"top", 4, 20, 1, 0, 92},
-      {"bottom", 4, 33, 1, 0, 92},
-      {"left", 4, 20, 0, 1, 14},
-      {"right", 95, 20, 0, 1, 14},
-  };
-  for (const Side &side : kSides) {
-    SCOPED_TRACE(side.name);
-    const std::string dots =
-        dotsAlong(context, side.x, side.y, side.dx, side.dy, side.count, inverted, kBackPixel);
-    EXPECT_TRUE(alternatesInside(dots)) << dots;
   }
 }
 

@@ -352,21 +352,7 @@ TEST_F(GraphicDrawingTest, TheFocusBoxIsDottedOnEverySide) {
   drawInto(context, graphic);
   // (7, 7, 34, 34): edges on columns 7 and 40, rows 7 and 40, over the
   // unfilled graphic's background.
-  struct Side {
-    const char *name;
-    int16_t x, y, dx, dy;
-  };
-  const Side kSides[] = {
-      {"top", 7, 7, 1, 0},
-      {"bottom", 7, 40, 1, 0},
-      {"left", 7, 7, 0, 1},
-      {"right", 40, 7, 0, 1},
-  };
-  for (const Side &side : kSides) {
-    SCOPED_TRACE(side.name);
-    const std::string dots = dotsAlong(context, side.x, side.y, side.dx, side.dy, 34, kForePixel, kKrTestUnder);
-    EXPECT_TRUE(alternatesInside(dots)) << dots;
-  }
+  expectDottedBox(context, 7, 7, 40, 40, kForePixel, kKrTestUnder);
 }
 
 TEST_F(GraphicDrawingTest, DashesBreakTheStrokeOfEveryPiece) {
