@@ -47,6 +47,30 @@ constexpr uint8_t kDots[] = {1, 1};
 constexpr uint16_t kButtCap = 1;
 constexpr KrColor kBlack{0, 0, 0};
 
+// One-pixel dots with butt caps and mitered joins while in scope, the solid
+// line and the miter limit put back after. Unantialiased, the rasteriser
+// draws a stroke with any other join as a general polygon, filling the
+// one-pixel gaps along a row: mitered, it stays on its box path.
+class DottedStroke {
+ public:
+  explicit DottedStroke(KrDrawingContext *context) : m_context(context) {
+    context->getMiterLimit(m_limit);
+    context->setLineAttributes(1, kKrLineStyleDashed, kButtCap, kKrLineJoinMiter);
+    context->setMiterLimit(2.0);
+    context->setDashes(0, kDots, uint16_t(std::size(kDots)));
+  }
+  ~DottedStroke() {
+    m_context->setLineAttributes(0, kKrLineStyleSolid, 0, 0);
+    m_context->setMiterLimit(m_limit);
+  }
+  DottedStroke(const DottedStroke &) = delete;
+  DottedStroke &operator=(const DottedStroke &) = delete;
+
+ private:
+  KrDrawingContext *m_context;
+  double m_limit = 0;
+};
+
 KrColor ResolvedColor(KrObject *object, uint32_t index) {
   KrColor color{};
   KrPattern *pattern = nullptr;
@@ -250,14 +274,12 @@ void KrField::drawText(KrDrawingContext *context, KrRectangle dirty) {
         (getFlag(kKrFieldFlagShowLines) || getExtraFlag(kKrControlStateResizing)) && m_fixed_height != 0) {
       context->setForeground(kBlack);
       context->setFillStyle(kKrFillStyleSolid, nullptr, 0, 0);
-      context->setLineAttributes(1, kKrLineStyleDashed, kButtCap, 0);
-      context->setDashes(0, kDots, uint16_t(std::size(kDots)));
+      const DottedStroke dotted(context);
       const int32_t left = getTextLeft();
       const int32_t length = std::max<int32_t>(m_text_width, text_area.width + 4);
       for (int32_t y = getTextTop() + m_top_paragraph_y + m_text_ascent; y < Bottom(clip); y += m_fixed_height) {
         if (y >= clip.y) context->drawLine(int16_t(left), int16_t(y), int16_t(left + length), int16_t(y));
       }
-      context->setLineAttributes(0, kKrLineStyleSolid, 0, 0);
     }
     setForeground(context, kKrColorFore, false, false, false);
     if (m_paragraphs != nullptr && !IsEmpty(clip)) {
@@ -347,10 +369,10 @@ void KrField::drawListFocusBox(KrDrawingContext *context) {
     context->setFunction(kKrInkSrcXor);
     // White dots inverting what they cover; the gaps leave it.
     context->setForeground(*context->getWhite());
-    context->setLineAttributes(1, kKrLineStyleDashed, kButtCap, 0);
-    context->setDashes(0, kDots, uint16_t(std::size(kDots)));
-    context->drawRect(box, true);
-    context->setLineAttributes(0, kKrLineStyleSolid, 0, 0);
+    {
+      const DottedStroke dotted(context);
+      context->drawRect(box, true);
+    }
     context->setFunction(kKrInkSrcCopy);
   } else {
     setForeground(context, kKrColorFore, false, false, false);

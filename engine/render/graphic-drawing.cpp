@@ -347,10 +347,17 @@ void KrGraphic::drawLabel(KrDrawingContext *context, KrRectangle r) {
                                                  uint16_t(a + d)}
                                    : Inset(r, 3);
     static const uint8_t kDots[2] = {1, 1};
-    context->setLineAttributes(0, kKrLineStyleDashed, kKrGraphicCapButt, kKrGraphicJoinBevel);
+    // Mitered, the box stays on the rasteriser's box path: drawn
+    // unantialiased as a general polygon, one-pixel gaps along a row are
+    // filled in and the top and bottom come out solid.
+    double old_limit;
+    context->getMiterLimit(old_limit);
+    context->setLineAttributes(0, kKrLineStyleDashed, kKrGraphicCapButt, kKrGraphicJoinMiter);
+    context->setMiterLimit(2.0);
     context->setDashes(0, kDots, 2);
     context->drawRect(box, false);
     context->setLineAttributes(0, kKrLineStyleSolid, kKrGraphicCapButt, kKrGraphicJoinBevel);
+    context->setMiterLimit(old_limit);
   }
 }
 

@@ -572,30 +572,9 @@ TEST_F(ButtonDrawingTest, TheWindows95FocusRectangleIsDottedOnEverySide) {
   KrGraphicsContext context(48, 28, true);
   drawInto(context);
   // The face inset by 3, (7, 7) to (41, 21), drawn one less wide and high by
-  // a line one pixel wide on its edges: columns 6 to 39, rows 6 to 19.
-  struct Side {
-    const char *name;
-    int16_t x, y, dx, dy, count;
-  };
-  const Side kSides[] = {
-      {"top", 6, 6, 1, 0, 34},
-      {"bottom", 6, 19, 1, 0, 34},
-      {"left", 6, 6, 0, 1, 14},
-      {"right", 39, 6, 0, 1, 14},
-  };
-  for (const Side &side : kSides) {
-    SCOPED_TRACE(side.name);
-    std::string dots;
-    for (int16_t step = 0; step < side.count; ++step) {
-      const uint32_t at = pixel(context, side.x + step * side.dx, side.y + step * side.dy);
-      dots += at == kKrTestBlackPixel ? '#' : at == kBackPixel ? '.' : '?';
-    }
-    // Between the corners every other pixel is black, the rest the face.
-    const std::string inner = dots.substr(1, dots.size() - 2);
-    std::string alternating;
-    for (size_t index = 0; index < inner.size(); ++index) alternating += (index % 2 == 0) == (inner[0] == '#') ? '#' : '.';
-    EXPECT_EQ(inner, alternating) << dots;
-  }
+  // a line one pixel wide on its edges: columns 6 to 39, rows 6 to 19. Every
+  // other pixel is black, the rest the face.
+  expectDottedBox(context, 6, 6, 39, 19, kKrTestBlackPixel, kBackPixel);
   button->setLabelForTest(nullptr);
 }
 

@@ -70,6 +70,48 @@ class KrDrawingTest : public KrObjectTest {
     context.fillRect(area, false);
     control.draw(&context, area, false, false);
   }
+  // The pixels of a line COUNT long from (X, Y) in steps of (DX, DY): '#'
+  // for DOT, '.' for GAP, '?' for anything else.
+  static std::string dotsAlong(KrGraphicsContext &context, int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t count,
+                               uint32_t dot, uint32_t gap) {
+    std::string dots;
+    for (int32_t step = 0; step < count; ++step) {
+      const uint32_t at = pixel(context, x + step * dx, y + step * dy);
+      dots += at == dot ? '#' : at == gap ? '.' : '?';
+    }
+    return dots;
+  }
+  // Whether DOTS alternate between dot and gap, leaving out both ends (a
+  // corner, or where a dash pattern may start on either).
+  static bool alternatesInside(const std::string &dots) {
+    if (dots.size() < 4) return false;
+    const std::string inner = dots.substr(1, dots.size() - 2);
+    for (size_t index = 0; index < inner.size(); ++index) {
+      const char want = (index % 2 == 0) == (inner[0] == '#') ? '#' : '.';
+      if (inner[index] != want) return false;
+    }
+    return true;
+  }
+  // Each side of the box with its edges on columns LEFT and RIGHT and rows
+  // TOP and BOTTOM dotted between its corners, DOT and GAP alternating.
+  static void expectDottedBox(KrGraphicsContext &context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                              uint32_t dot, uint32_t gap) {
+    struct Side {
+      const char *name;
+      int32_t x, y, dx, dy, count;
+    };
+    const int32_t width = right - left + 1, height = bottom - top + 1;
+    const Side kSides[] = {
+        {"top", left, top, 1, 0, width},
+        {"bottom", left, bottom, 1, 0, width},
+        {"left", left, top, 0, 1, height},
+        {"right", right, top, 0, 1, height},
+    };
+    for (const Side &side : kSides) {
+      const std::string dots = dotsAlong(context, side.x, side.y, side.dx, side.dy, side.count, dot, gap);
+      EXPECT_TRUE(alternatesInside(dots)) << side.name << ": " << dots;
+    }
+  }
   static void expectProbes(KrGraphicsContext &context, const std::vector<KrTestProbe> &probes) {
     for (const KrTestProbe &probe : probes)
       EXPECT_EQ(pixel(context, probe.x, probe.y), probe.pixel) << probe.what << " at " << probe.x << ", " << probe.y;

@@ -1,8 +1,9 @@
 // Fields laid out, scrolled and drawn in the test font (every unit 2 wide,
 // ascent 3, descent 1; a fixed line as high as the field's text height): scrolling stops at the text's
 // far edge with its slack, the scrollbars follow, a new width lays the text
-// out again while a move does not, and the frame, background, text and
-// scrollbar land on their pixels.
+// out again while a move does not, the frame, background, text and
+// scrollbar land on their pixels, and the ruled lines and the list focus
+// box are dotted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -370,8 +371,31 @@ TEST_F(FieldDrawingTest, AListShowsABoxRoundItsFocusLine) {
     EXPECT_EQ(pixel(context, 95, 21) != kBackPixel, boxed) << "right edge";
     EXPECT_EQ(pixel(context, 50, 33) != kBackPixel, boxed) << "bottom edge";
     EXPECT_EQ(pixel(context, 50, 27), kBackPixel) << "inside the box";
+    // Dotted on every side: what the inverting ink leaves of the
+    // background, every other pixel.
+    if (c.left_edge[0] == 'x') expectDottedBox(context, 4, 20, 95, 33, 0, kBackPixel);
     discard();
   }
+}
+
+// The ruled lines of a field with a fixed line height, one under each
+// line's baseline, are dotted along their whole length.
+TEST_F(FieldDrawingTest, TheRuledLinesAreDotted) {
+  open({0, 0, 100, 60}, {"", "", ""}, false, false, uint32_t(kKrFieldFlagShowLines) | kKrObjectFlagOpaque);
+  KrTestSetColor(field, kKrColorBack, kBack);
+  KrGraphicsContext context(100, 60, true);
+  field->draw(&context, {0, 0, 100, 60}, false, false);
+  // Inside the field's two-pixel border.
+  int ruled = 0;
+  for (int16_t y = 2; y < 58; ++y) {
+    const std::string row = dotsAlong(context, 2, y, 1, 0, 96, kKrTestBlackPixel, kBackPixel);
+    const size_t first = row.find('#');
+    if (first == std::string::npos) continue;
+    ++ruled;
+    const std::string dots = row.substr(first, row.rfind('#') - first + 1);
+    EXPECT_TRUE(alternatesInside(dots)) << "row " << y << ": " << row;
+  }
+  EXPECT_GE(ruled, 3) << "a line under each of the three lines";
 }
 
 // Under the text of a vGrid field columns in the border colour stand at

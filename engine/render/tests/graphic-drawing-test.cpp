@@ -2,7 +2,7 @@
 // of every style, a pie's radii, arrowheads, markers at every point (which
 // stay relative), a dot for a piece of one point only where a cap shows one,
 // the fill rules, gradients in place of the colours, the label lines, the
-// border, and the handles of the editors.
+// dotted focus box, the border, and the handles of the editors.
 #include "engine/render/graphic-drawing.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +334,25 @@ TEST_F(GraphicDrawingTest, TheLabelShowsItsLinesOrTheNameAroundTheCentre) {
     drawInto(context, graphic);
     EXPECT_EQ(KrTestFontStandIn::drawn(), c.drawn);
   }
+}
+
+// A focused graphic's box round its label, the rectangle inset by 3 for a
+// label of more lines, is dotted on all four sides.
+TEST_F(GraphicDrawingTest, TheFocusBoxIsDottedOnEverySide) {
+  auto fonts = std::make_unique<KrTestFontStandIn>();
+  KrGraphic graphic;
+  prepare(graphic, kKrGraphicStyleRectangle);
+  graphic.setFlag(true, kKrGraphicFlagShowName);
+  graphic.setExtraFlag(true, kKrControlStateFocused);
+  setProperty(graphic, kKrPropertyLinesize, "0");
+  KrAutoValue<__KrString> text(KrTestString("Up\nDown"));
+  graphic.setLabel(text.get());
+  ASSERT_TRUE(graphic.computeFont(false));
+  KrGraphicsContext context(48, 48, true);
+  drawInto(context, graphic);
+  // (7, 7, 34, 34): edges on columns 7 and 40, rows 7 and 40, over the
+  // unfilled graphic's background.
+  expectDottedBox(context, 7, 7, 40, 40, kForePixel, kKrTestUnder);
 }
 
 TEST_F(GraphicDrawingTest, DashesBreakTheStrokeOfEveryPiece) {
